@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Shared by play and test: installs the Debian packages the build needs, then configures and builds.
+set -euo pipefail
+
+PACKAGES=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libtinyxml2-dev
+          libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev libjpeg-dev
+          libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless xvfb xauth tzdata)
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+build() {
+    local type=$1
+    local dir=${BUILD_DIR:-build}
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" >/dev/null
+    cmake --build "$dir" -j"$(nproc)"
+}
