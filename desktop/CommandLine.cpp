@@ -1,0 +1,126 @@
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace desktop {
+namespace {
+
+bool parseInt(const std::string& text, long min, long max, long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool parseFrame(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long lw = 0, lh = 0;
+    if (!parseInt(text.substr(0, x), 1, 16384, lw) || !parseInt(text.substr(x + 1), 1, 16384, lh))
+        return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage:\n"
+           "  buzzkin [play] [--data DIR] [--zoom N] [--platform android|ios] [--frame WxH]\n"
+           "  buzzkin script FILE [--data DIR] [--platform P] [--frame WxH] [--seed N]\n"
+           "  buzzkin demo [--data DIR] [--minutes N] [--seed N]\n"
+           "  buzzkin store dump|get KEY|set KEY TYPE VALUE|delete KEY [--data DIR]\n";
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/buzzkin";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/buzzkin";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    size_t i = 0;
+    if (i < args.size() && args[i].rfind("--", 0) != 0) {
+        const std::string& c = args[i++];
+        if (c == "play") o.command = Command::PLAY;
+        else if (c == "script") o.command = Command::SCRIPT;
+        else if (c == "demo") o.command = Command::DEMO;
+        else if (c == "store") o.command = Command::STORE;
+        else if (c == "help") o.command = Command::HELP;
+        else {
+            result.error = "unknown command: " + c;
+            return result;
+        }
+    }
+    std::vector<std::string> operands;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.command = Command::HELP;
+            return result;
+        }
+        if (a.rfind("--", 0) != 0) {
+            operands.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            result.error = "missing value for " + a;
+            return result;
+        }
+        const std::string& v = args[++i];
+        long n = 0;
+        bool ok = true;
+        bool known = true;
+        if (a == "--data") o.dataDir = v;
+        else if (a == "--zoom") ok = parseInt(v, 1, 8, n), o.zoom = static_cast<int>(n);
+        else if (a == "--platform") ok = (v == "android" || v == "ios"), o.platform = v;
+        else if (a == "--frame") ok = parseFrame(v, o.frameWidth, o.frameHeight);
+        else if (a == "--seed") ok = parseInt(v, 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n);
+        else if (a == "--minutes") {
+            char* end = nullptr;
+            o.minutes = std::strtod(v.c_str(), &end);
+            ok = !v.empty() && *end == '\0' && o.minutes > 0 && o.minutes <= 60 * 24 * 365;
+        } else known = false;
+        if (!known) {
+            result.error = "unknown option: " + a;
+            return result;
+        }
+        if (!ok) {
+            result.error = "bad value for " + a + ": " + v;
+            return result;
+        }
+    }
+    switch (o.command) {
+        case Command::SCRIPT:
+            if (operands.size() != 1) {
+                result.error = "script needs exactly one FILE";
+                return result;
+            }
+            o.scriptFile = operands[0];
+            break;
+        case Command::STORE:
+            if (operands.empty()) {
+                result.error = "store needs a sub-command";
+                return result;
+            }
+            o.storeArgs = operands;
+            break;
+        default:
+            if (!operands.empty()) {
+                result.error = "unexpected argument: " + operands[0];
+                return result;
+            }
+    }
+    if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    return result;
+}
+
+}  // namespace desktop

@@ -1,0 +1,35 @@
+#pragma once
+/// The `buzzkin` command line: which command runs and with which options.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+enum class Command { PLAY, SCRIPT, DEMO, STORE, HELP };
+
+struct Options {
+    Command command = Command::PLAY;
+    std::string scriptFile;              ///< script
+    std::vector<std::string> storeArgs;  ///< store: the sub-command and its operands
+    std::string dataDir;                 ///< empty: the default folder
+    int zoom = 2;
+    std::string platform = "android";  ///< android or ios
+    int frameWidth = 320;
+    int frameHeight = 480;
+    std::optional<uint32_t> seed;
+    double minutes = 60.0;  ///< demo
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  ///< empty on success
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+/// `$XDG_DATA_HOME/buzzkin` or `~/.local/share/buzzkin`.
+std::string defaultDataDir();
+
+}  // namespace desktop

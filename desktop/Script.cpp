@@ -1,0 +1,208 @@
+#include "Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+enum class Arg { NUMBER, WORD, ANY };
+
+struct CommandShape {
+    const char* name;
+    size_t minArgs;
+    size_t maxArgs;
+    std::vector<Arg> kinds;  ///< for the leading arguments; the rest are ANY
+};
+
+const std::vector<CommandShape>& shapes() {
+    static const std::vector<CommandShape> table = {
+        {"clock", 1, 2, {Arg::ANY, Arg::ANY}},
+        {"advance", 1, 1, {Arg::NUMBER}},
+        {"away", 1, 1, {Arg::NUMBER}},
+        {"tap", 2, 2, {Arg::NUMBER, Arg::NUMBER}},
+        {"tap-node", 1, 1, {Arg::WORD}},
+        {"tap-frame", 1, 2, {Arg::WORD, Arg::NUMBER}},
+        {"down", 2, 2, {Arg::NUMBER, Arg::NUMBER}},
+        {"move", 2, 2, {Arg::NUMBER, Arg::NUMBER}},
+        {"up", 2, 2, {Arg::NUMBER, Arg::NUMBER}},
+        {"cancel", 0, 0, {}},
+        {"back", 0, 0, {}},
+        {"background", 0, 0, {}},
+        {"foreground", 0, 0, {}},
+        {"context-lost", 0, 0, {}},
+        {"dialog", 1, 1, {Arg::WORD}},
+        {"purchase", 1, 1, {Arg::WORD}},
+        {"sns-close", 0, 0, {}},
+        {"reward", 1, 2, {Arg::WORD, Arg::NUMBER}},
+        {"ads-close", 0, 0, {}},
+        {"screenshot", 1, 1, {Arg::WORD}},
+        {"dump", 1, 1, {Arg::WORD}},
+        {"expect-store", 2, 2, {Arg::WORD, Arg::ANY}},
+        {"expect-node", 3, 3, {Arg::WORD, Arg::WORD, Arg::ANY}},
+        {"expect-frame", 2, 2, {Arg::WORD, Arg::WORD}},
+        {"expect-text", 1, 1, {Arg::ANY}},
+        {"expect-log", 1, 1, {Arg::ANY}},
+        {"expect-call", 1, 64, {Arg::WORD}},
+        {"expect-sound", 1, 1, {Arg::NUMBER}},
+        {"expect-scene", 1, 1, {Arg::WORD}},
+    };
+    return table;
+}
+
+bool oneOf(const std::string& v, std::initializer_list<const char*> options) {
+    for (const char* o : options)
+        if (v == o) return true;
+    return false;
+}
+
+/// Checks that need more than the shape table.
+std::string checkSpecifics(const ScriptLine& l) {
+    const std::string& c = l.command;
+    if (c == "clock") {
+        long long t = 0;
+        if (!parseClockValue(l.args, t)) return "bad clock value (YYYY-MM-DD HH:MM:SS or EPOCH)";
+    } else if (c == "dialog" && !oneOf(l.args[0], {"yes", "no"})) {
+        return "dialog takes yes or no";
+    } else if (c == "purchase" && !oneOf(l.args[0], {"ok", "fail"})) {
+        return "purchase takes ok or fail";
+    } else if (c == "reward") {
+        if (l.args[0] == "ok" && l.args.size() != 2) return "reward ok needs N";
+        if (l.args[0] == "fail" && l.args.size() != 1) return "reward fail takes nothing more";
+        if (!oneOf(l.args[0], {"ok", "fail"})) return "reward takes ok N or fail";
+    } else if (c == "expect-frame" && !oneOf(l.args[1], {"shown", "absent"})) {
+        return "expect-frame takes shown or absent";
+    } else if (c == "expect-node" &&
+               !oneOf(l.args[1], {"visible", "text", "frame", "x", "y", "opacity", "enabled",
+                                  "scale", "color"})) {
+        return "unknown node property: " + l.args[1];
+    } else if ((c == "advance" || c == "away")) {
+        double s = 0;
+        parseNumber(l.args[0], s);
+        if (s < 0) return c + " needs a number of seconds of 0 or more";
+    } else if (c == "tap-frame" && l.args.size() == 2) {
+        double n = 0;
+        parseNumber(l.args[1], n);
+        if (n < 1 || n != std::floor(n)) return "tap-frame N counts from 1";
+    }
+    return {};
+}
+
+}  // namespace
+
+bool parseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool parseClockValue(const std::vector<std::string>& args, long long& epochSeconds) {
+    if (args.size() == 1) {
+        const std::string& t = args[0];
+        if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
+        errno = 0;
+        epochSeconds = std::strtoll(t.c_str(), nullptr, 10);
+        return errno == 0;
+    }
+    if (args.size() != 2) return false;
+    std::tm tm{};
+    int consumed = 0;
+    std::string joined = args[0] + " " + args[1];
+    if (std::sscanf(joined.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon,
+                    &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &consumed) != 6 ||
+        consumed != static_cast<int>(joined.size()))
+        return false;
+    if (tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
+        tm.tm_min > 59 || tm.tm_sec > 60)
+        return false;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return false;
+    epochSeconds = t;
+    return true;
+}
+
+bool splitScriptWords(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
+    size_t i = 0, n = line.size();
+    while (i < n) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= n) break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                char ch = line[i++];
+                if (ch == '\\' && i < n && (line[i] == '"' || line[i] == '\\')) {
+                    word += line[i++];
+                } else if (ch == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    word += ch;
+                }
+            }
+            if (!closed) return false;
+        } else {
+            while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+ScriptParseResult parseScript(const std::string& text) {
+    ScriptParseResult result;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        result.errorLine = number;
+        result.error = why;
+        result.lines.clear();
+        return result;
+    };
+    while (std::getline(in, raw)) {
+        ++number;
+        // A '#' outside quotes starts a comment.
+        bool quoted = false;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '"' && (i == 0 || raw[i - 1] != '\\')) quoted = !quoted;
+            if (raw[i] == '#' && !quoted) {
+                raw.resize(i);
+                break;
+            }
+        }
+        std::vector<std::string> words;
+        if (!splitScriptWords(raw, words)) return fail("unclosed quote");
+        if (words.empty()) continue;
+        ScriptLine line{number, words[0], {words.begin() + 1, words.end()}};
+        const CommandShape* shape = nullptr;
+        for (const auto& s : shapes())
+            if (line.command == s.name) shape = &s;
+        if (!shape) return fail("unknown command: " + line.command);
+        if (line.args.size() < shape->minArgs || line.args.size() > shape->maxArgs)
+            return fail("wrong number of arguments for " + line.command);
+        for (size_t i = 0; i < line.args.size() && i < shape->kinds.size(); ++i) {
+            double v = 0;
+            if (shape->kinds[i] == Arg::NUMBER && !parseNumber(line.args[i], v))
+                return fail("malformed number: " + line.args[i]);
+        }
+        std::string why = checkSpecifics(line);
+        if (!why.empty()) return fail(why);
+        result.lines.push_back(std::move(line));
+    }
+    return result;
+}
+
+}  // namespace desktop
