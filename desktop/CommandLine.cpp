@@ -50,11 +50,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     size_t i = 0;
     if (i < args.size() && args[i].rfind("--", 0) != 0) {
         const std::string& c = args[i++];
-        if (c == "play") o.command = Command::PLAY;
-        else if (c == "script") o.command = Command::SCRIPT;
-        else if (c == "demo") o.command = Command::DEMO;
-        else if (c == "store") o.command = Command::STORE;
-        else if (c == "help") o.command = Command::HELP;
+        if (c == "play")
+            o.command = Command::PLAY;
+        else if (c == "script")
+            o.command = Command::SCRIPT;
+        else if (c == "demo")
+            o.command = Command::DEMO;
+        else if (c == "store")
+            o.command = Command::STORE;
+        else if (c == "help")
+            o.command = Command::HELP;
         else {
             result.error = "unknown command: " + c;
             return result;
@@ -79,16 +84,22 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         long n = 0;
         bool ok = true;
         bool known = true;
-        if (a == "--data") o.dataDir = v;
-        else if (a == "--zoom") ok = parseInt(v, 1, 8, n), o.zoom = static_cast<int>(n);
-        else if (a == "--platform") ok = (v == "android" || v == "ios"), o.platform = v;
-        else if (a == "--frame") ok = parseFrame(v, o.frameWidth, o.frameHeight);
-        else if (a == "--seed") ok = parseInt(v, 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n);
+        if (a == "--data")
+            o.dataDir = v;
+        else if (a == "--zoom")
+            ok = parseInt(v, 1, 8, n), o.zoom = static_cast<int>(n);
+        else if (a == "--platform")
+            ok = (v == "android" || v == "ios"), o.platform = v;
+        else if (a == "--frame")
+            ok = parseFrame(v, o.frameWidth, o.frameHeight);
+        else if (a == "--seed")
+            ok = parseInt(v, 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n);
         else if (a == "--minutes") {
             char* end = nullptr;
             o.minutes = std::strtod(v.c_str(), &end);
             ok = !v.empty() && *end == '\0' && o.minutes > 0 && o.minutes <= 60 * 24 * 365;
-        } else known = false;
+        } else
+            known = false;
         if (!known) {
             result.error = "unknown option: " + a;
             return result;

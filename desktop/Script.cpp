@@ -75,9 +75,8 @@ std::string checkSpecifics(const ScriptLine& l) {
         if (!oneOf(l.args[0], {"ok", "fail"})) return "reward takes ok N or fail";
     } else if (c == "expect-frame" && !oneOf(l.args[1], {"shown", "absent"})) {
         return "expect-frame takes shown or absent";
-    } else if (c == "expect-node" &&
-               !oneOf(l.args[1], {"visible", "text", "frame", "x", "y", "opacity", "enabled",
-                                  "scale", "color"})) {
+    } else if (c == "expect-node" && !oneOf(l.args[1], {"visible", "text", "frame", "x", "y",
+                                                        "opacity", "enabled", "scale", "color"})) {
         return "unknown node property: " + l.args[1];
     } else if ((c == "advance" || c == "away")) {
         double s = 0;

@@ -1,9 +1,65 @@
 // The `buzzkin` executable: play in a window, run a script or the demo headless, edit a save.
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
+#include "EngineDemoApp.h"
+#include "HeadlessHost.h"
+#include "PlatformStandIn.h"
+#include "Script.h"
+#include "ScriptRunner.h"
+#include "StoreCommand.h"
+#include "core/Application.h"
+#include "core/Log.h"
+
+namespace {
+
+std::unique_ptr<pollen::Application> createApplication() {
+    return std::make_unique<desktop::EngineDemoApp>();
+}
+
+void applyPlatform(const desktop::Options& o) {
+    pollen::Application::setTargetPlatform(o.platform == "ios" ? pollen::TARGET_PLATFORM_IPHONE
+                                                               : pollen::TARGET_PLATFORM_ANDROID);
+}
+
+int runScript(const desktop::Options& o) {
+    std::ifstream in(o.scriptFile);
+    if (!in) {
+        std::fprintf(stderr, "buzzkin: cannot read %s\n", o.scriptFile.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    desktop::ScriptParseResult parsed = desktop::parseScript(text.str());
+    if (parsed.errorLine != 0) {
+        std::fprintf(stderr, "%s:%d: %s\n", o.scriptFile.c_str(), parsed.errorLine,
+                     parsed.error.c_str());
+        return 2;
+    }
+    applyPlatform(o);
+    desktop::HeadlessHost host(o);
+    std::string error;
+    if (!host.prepare(error)) {
+        std::fprintf(stderr, "buzzkin: %s\n", error.c_str());
+        return 2;
+    }
+    desktop::PlatformStandIn platform;
+    desktop::ScriptRunner runner(host, platform, createApplication);
+    int failures = runner.run(parsed.lines);
+    host.shutDown();
+    if (failures > 0) {
+        std::fprintf(stderr, "%s: %d failed\n", o.scriptFile.c_str(), failures);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -12,10 +68,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "buzzkin: %s\n%s", parsed.error.c_str(), desktop::usageText().c_str());
         return 2;
     }
-    if (parsed.options.command == desktop::Command::HELP) {
-        std::fputs(desktop::usageText().c_str(), stdout);
-        return 0;
+    const desktop::Options& o = parsed.options;
+    switch (o.command) {
+        case desktop::Command::HELP:
+            std::fputs(desktop::usageText().c_str(), stdout);
+            return 0;
+        case desktop::Command::SCRIPT:
+            return runScript(o);
+        case desktop::Command::STORE:
+            return pollen::runStoreCommand(o.storeArgs, o.dataDir);
+        default:
+            std::fprintf(stderr, "buzzkin: this command is not available yet\n");
+            return 2;
     }
-    std::fprintf(stderr, "buzzkin: this command is not available yet\n");
-    return 2;
 }

@@ -1,0 +1,265 @@
+#include "ScriptRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "HeadlessHost.h"
+#include "NodeInspector.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/Log.h"
+#include "core/Node.h"
+#include "core/Scene.h"
+#include "core/UserDefault.h"
+
+namespace desktop {
+namespace {
+
+std::string fileNameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+float toFloat(const std::string& text) {
+    double v = 0;
+    parseNumber(text, v);
+    return static_cast<float>(v);
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+bool storeValueMatches(const pollen::StoreValue& value, const std::string& expected) {
+    if (value.type == pollen::STORE_TYPE_DOUBLE) {
+        double e = 0;
+        return parseNumber(expected, e) &&
+               std::fabs(value.real - e) <= 1e-6 * std::max(1.0, std::fabs(e));
+    }
+    return value.toString() == expected;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(HeadlessHost& host, PlatformStandIn& platform, AppFactory factory)
+    : m_host(host), m_platform(platform), m_factory(std::move(factory)) {
+    m_logSink =
+        pollen::addLogSink([this](const std::string& line) { m_logSinceExpect.push_back(line); });
+}
+
+ScriptRunner::~ScriptRunner() {
+    pollen::removeLogSink(m_logSink);
+}
+
+void ScriptRunner::launchIfNeeded() {
+    if (m_host.isLaunched()) return;
+    m_host.launch(m_factory());
+    // The first scene starts on the first frame, as on the phone.
+    m_host.runFrame();
+}
+
+bool ScriptRunner::tapAt(float x, float y) {
+    m_host.touchDown(x, y);
+    m_host.touchUp(x, y);
+    return true;
+}
+
+int ScriptRunner::run(const std::vector<ScriptLine>& lines) {
+    int failures = 0;
+    for (const auto& line : lines) {
+        if (line.command != "clock") launchIfNeeded();
+        std::string failure;
+        if (!runLine(line, failure)) {
+            ++failures;
+            std::fprintf(stderr, "line %d: %s: %s\n", line.number, line.command.c_str(),
+                         failure.c_str());
+        }
+        auto calls = m_platform.takeCalls();
+        m_callsSinceExpect.insert(m_callsSinceExpect.end(), calls.begin(), calls.end());
+    }
+    return failures;
+}
+
+bool ScriptRunner::runLine(const ScriptLine& line, std::string& failure) {
+    const std::string& c = line.command;
+    const auto& a = line.args;
+    if (c.rfind("expect-", 0) == 0) return expectation(line, failure);
+    if (c == "clock") {
+        long long t = 0;
+        parseClockValue(a, t);
+        m_host.clock().setSeconds(t);
+    } else if (c == "advance") {
+        m_host.runFor(toFloat(a[0]));
+    } else if (c == "away") {
+        m_host.away(toFloat(a[0]));
+    } else if (c == "tap") {
+        return tapAt(toFloat(a[0]), toFloat(a[1]));
+    } else if (c == "tap-node") {
+        auto* scene = pollen::Director::getInstance()->getRunningScene();
+        pollen::Node* node = scene ? resolveNodePath(scene, a[0], failure) : nullptr;
+        if (!node) {
+            if (failure.empty()) failure = "no running scene";
+            return false;
+        }
+        if (!isShownOnScreen(node)) {
+            failure = a[0] + " is not visible";
+            return false;
+        }
+        float x = 0, y = 0;
+        nodeWorldCentre(node, x, y);
+        return tapAt(x, y);
+    } else if (c == "tap-frame") {
+        size_t wanted = a.size() > 1 ? static_cast<size_t>(toFloat(a[1])) : 1;
+        size_t seen = 0;
+        for (pollen::Node* node :
+             visibleNodesInDrawingOrder(pollen::Director::getInstance()->getRunningScene())) {
+            if (node->getShownFrameName() != a[0] || ++seen != wanted) continue;
+            float x = 0, y = 0;
+            nodeWorldCentre(node, x, y);
+            return tapAt(x, y);
+        }
+        failure = "no visible node shows " + a[0];
+        return false;
+    } else if (c == "down") {
+        m_host.touchDown(toFloat(a[0]), toFloat(a[1]));
+    } else if (c == "move") {
+        m_host.touchMove(toFloat(a[0]), toFloat(a[1]));
+    } else if (c == "up") {
+        m_host.touchUp(toFloat(a[0]), toFloat(a[1]));
+    } else if (c == "cancel") {
+        m_host.touchCancel();
+    } else if (c == "back") {
+        m_host.pressBack();
+        m_host.runFrame();
+    } else if (c == "background") {
+        m_host.enterBackground();
+    } else if (c == "foreground") {
+        m_host.enterForeground();
+        m_host.runFrame();
+    } else if (c == "context-lost") {
+        m_host.contextLost();
+        m_host.runFrame();
+    } else if (c == "dialog") {
+        if (!m_platform.answerDialog(a[0] == "yes", failure)) return false;
+        m_host.runFrame();
+    } else if (c == "purchase") {
+        if (!m_platform.endPurchase(a[0] == "ok", failure)) return false;
+        m_host.runFrame();
+    } else if (c == "sns-close") {
+        if (!m_platform.closeSnsPost(failure)) return false;
+        m_host.runFrame();
+    } else if (c == "reward") {
+        int points = a.size() > 1 ? static_cast<int>(toFloat(a[1])) : 0;
+        if (!m_platform.reward(a[0] == "ok", points, failure)) return false;
+        m_host.runFrame();
+    } else if (c == "ads-close") {
+        if (!m_platform.closeAds(failure)) return false;
+        m_host.runFrame();
+    } else if (c == "screenshot") {
+        if (!m_screenshot || !m_screenshot(a[0])) {
+            failure = "could not write " + a[0];
+            return false;
+        }
+    } else if (c == "dump") {
+        auto* scene = pollen::Director::getInstance()->getRunningScene();
+        std::ofstream out(a[0]);
+        if (!scene || !out) {
+            failure = scene ? "cannot write " + a[0] : "no running scene";
+            return false;
+        }
+        out << dumpNodeTree(scene).dump(2) << "\n";
+    }
+    return true;
+}
+
+bool ScriptRunner::expectation(const ScriptLine& line, std::string& failure) {
+    const std::string& c = line.command;
+    const auto& a = line.args;
+    auto* scene = pollen::Director::getInstance()->getRunningScene();
+    if (c == "expect-store") {
+        pollen::StoreValue value;
+        if (!pollen::UserDefault::getInstance()->getValue(a[0], value)) {
+            failure = "no value under " + a[0];
+            return false;
+        }
+        if (!storeValueMatches(value, a[1])) {
+            failure = a[0] + " holds " + value.toString() + ", expected " + a[1];
+            return false;
+        }
+    } else if (c == "expect-node") {
+        pollen::Node* node = scene ? resolveNodePath(scene, a[0], failure) : nullptr;
+        if (!node) {
+            if (failure.empty()) failure = "no running scene";
+            return false;
+        }
+        std::string actual;
+        if (!readNodeProperty(node, a[1], actual)) {
+            failure = a[0] + " has no " + a[1];
+            return false;
+        }
+        if (!propertyMatches(a[1], actual, a[2])) {
+            failure = a[0] + " " + a[1] + " is " + actual + ", expected " + a[2];
+            return false;
+        }
+    } else if (c == "expect-frame") {
+        bool shown = false;
+        for (pollen::Node* node : visibleNodesInDrawingOrder(scene))
+            shown = shown || node->getShownFrameName() == a[0];
+        if (shown != (a[1] == "shown")) {
+            failure = a[0] + (shown ? " is shown" : " is not shown");
+            return false;
+        }
+    } else if (c == "expect-text") {
+        std::string text;
+        for (pollen::Node* node : visibleNodesInDrawingOrder(scene))
+            if (node->getShownText(text) && text == a[0]) return true;
+        failure = "no visible label shows \"" + a[0] + "\"";
+        return false;
+    } else if (c == "expect-log") {
+        std::vector<std::string> lines;
+        lines.swap(m_logSinceExpect);
+        for (const auto& l : lines)
+            if (l.find(a[0]) != std::string::npos) return true;
+        failure = "no log line contains \"" + a[0] + "\"";
+        return false;
+    } else if (c == "expect-call") {
+        auto more = m_platform.takeCalls();
+        m_callsSinceExpect.insert(m_callsSinceExpect.end(), more.begin(), more.end());
+        std::vector<RecordedCall> calls;
+        calls.swap(m_callsSinceExpect);
+        std::vector<std::string> wanted(a.begin() + 1, a.end());
+        for (const auto& call : calls) {
+            if (call.name != a[0] || call.args.size() < wanted.size()) continue;
+            if (std::equal(wanted.begin(), wanted.end(), call.args.begin())) return true;
+        }
+        failure = "no call " + joined(a);
+        return false;
+    } else if (c == "expect-sound") {
+        const auto& calls = m_host.audio().getCalls();
+        std::string file = m_platform.effectFileForId(static_cast<int>(toFloat(a[0])));
+        bool played = false;
+        for (size_t i = m_audioMark; i < calls.size(); ++i) {
+            if (calls[i].kind == pollen::AUDIO_CALL_KIND_PLAY_EFFECT && !file.empty() &&
+                fileNameOf(calls[i].path) == fileNameOf(file))
+                played = true;
+        }
+        m_audioMark = calls.size();
+        if (!played) {
+            failure = "effect " + a[0] +
+                      (file.empty() ? " is unknown" : " (" + file + ") was not played");
+            return false;
+        }
+    } else if (c == "expect-scene") {
+        std::string name = scene ? m_platform.sceneName(scene->getClassName()) : "(none)";
+        if (name != a[0]) {
+            failure = "the running scene is " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,52 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using desktop::Command;
+using desktop::parseCommandLine;
+
+TEST(CommandLine, DefaultsToPlayWithDesignedDefaults) {
+    auto r = parseCommandLine({});
+    ASSERT_TRUE(r.error.empty());
+    EXPECT_EQ(r.options.command, Command::PLAY);
+    EXPECT_EQ(r.options.zoom, 2);
+    EXPECT_EQ(r.options.platform, "android");
+    EXPECT_EQ(r.options.frameWidth, 320);
+    EXPECT_EQ(r.options.frameHeight, 480);
+    EXPECT_FALSE(r.options.dataDir.empty());
+}
+
+TEST(CommandLine, ScriptWithOptions) {
+    auto r = parseCommandLine({"script", "a.script", "--platform", "ios", "--frame", "640x1136",
+                               "--seed", "7", "--data", "/tmp/x"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.options.command, Command::SCRIPT);
+    EXPECT_EQ(r.options.scriptFile, "a.script");
+    EXPECT_EQ(r.options.platform, "ios");
+    EXPECT_EQ(r.options.frameWidth, 640);
+    EXPECT_EQ(r.options.frameHeight, 1136);
+    EXPECT_EQ(r.options.seed.value_or(0), 7u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+}
+
+TEST(CommandLine, StoreKeepsItsOperands) {
+    auto r = parseCommandLine({"store", "set", "money_money", "int", "5"});
+    ASSERT_TRUE(r.error.empty());
+    EXPECT_EQ(r.options.storeArgs, (std::vector<std::string>{"set", "money_money", "int", "5"}));
+}
+
+TEST(CommandLine, RejectsWhatItDoesNotKnow) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"fly"},
+        {"play", "--colour", "red"},
+        {"play", "--zoom"},
+        {"play", "--zoom", "0"},
+        {"play", "--frame", "320by480"},
+        {"play", "--platform", "windows"},
+        {"script"},
+        {"script", "a", "b"},
+        {"demo", "--minutes", "-1"},
+        {"store"},
+    };
+    for (const auto& args : bad) EXPECT_FALSE(parseCommandLine(args).error.empty()) << args[0];
+}

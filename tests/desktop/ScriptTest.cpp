@@ -1,0 +1,63 @@
+#include "Script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+using desktop::parseScript;
+
+TEST(ScriptWords, QuotesGroupAndEscape) {
+    std::vector<std::string> words;
+    ASSERT_TRUE(desktop::splitScriptWords(R"(expect-text "全データ 保存" x "a\"b")", words));
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[1], "全データ 保存");
+    EXPECT_EQ(words[3], "a\"b");
+    EXPECT_FALSE(desktop::splitScriptWords(R"(expect-text "open)", words));
+}
+
+TEST(ScriptParse, CommentsBlankLinesAndLineNumbers) {
+    auto r = parseScript("# heading\n\nadvance 1.5  # a comment\ntap 10 20\nexpect-log \"#1\"\n");
+    ASSERT_EQ(r.errorLine, 0) << r.error;
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[0].number, 3);
+    EXPECT_EQ(r.lines[0].command, "advance");
+    EXPECT_EQ(r.lines[2].args[0], "#1");
+}
+
+struct BadScriptCase {
+    const char* text;
+    int line;
+};
+
+class BadScript : public ::testing::TestWithParam<BadScriptCase> {};
+
+TEST_P(BadScript, ReportsTheLine) {
+    auto r = parseScript(GetParam().text);
+    EXPECT_EQ(r.errorLine, GetParam().line) << GetParam().text;
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_TRUE(r.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadScript,
+    ::testing::Values(BadScriptCase{"advance 1\nfly 2\n", 2}, BadScriptCase{"tap 1 2x\n", 1},
+                      BadScriptCase{"advance\n", 1}, BadScriptCase{"advance -3\n", 1},
+                      BadScriptCase{"\n\ndialog maybe\n", 3}, BadScriptCase{"reward ok\n", 1},
+                      BadScriptCase{"clock 2026-13-01 00:00:00\n", 1},
+                      BadScriptCase{"expect-node 1/2 size 3\n", 1},
+                      BadScriptCase{"expect-frame a.png maybe\n", 1},
+                      BadScriptCase{"tap-frame a.png 0\n", 1},
+                      BadScriptCase{"expect-text \"unclosed\n", 1}));
+
+TEST(ScriptClock, LocalTimeAndEpoch) {
+    setenv("TZ", "Asia/Tokyo", 1);
+    tzset();
+    long long t = 0;
+    ASSERT_TRUE(desktop::parseClockValue({"2026-01-02", "09:00:00"}, t));
+    EXPECT_EQ(t, 1767312000LL);  // 2026-01-02 00:00:00 UTC
+    ASSERT_TRUE(desktop::parseClockValue({"1767312000"}, t));
+    EXPECT_EQ(t, 1767312000LL);
+    EXPECT_FALSE(desktop::parseClockValue({"2026-01-02"}, t));
+    EXPECT_FALSE(desktop::parseClockValue({"12ab"}, t));
+}
