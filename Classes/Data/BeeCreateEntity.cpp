@@ -1,0 +1,81 @@
+#include "Data/BeeCreateEntity.h"
+
+#include <cmath>
+
+#include "core/Log.h"
+#include "core/UserDefault.h"
+
+namespace {
+
+const char* const DEF_KEY_BEE_CREATE_ID = "id";
+const char* const DEF_KEY_BEE_CREATE_BORN_TIME_SEC = "bornTimeSec";
+const char* const DEF_KEY_BEE_CREATE_BORN_TIME_USEC = "bornTimeUsec";
+const char* const DEF_KEY_BEE_CREATE_INTERVAL = "interval";
+const char* const DEF_KEY_BEE_CREATE_TOUCH_CNT = "touchCnt";
+const char* const DEF_KEY_BEE_CREATE_ROOM_IDX = "roomIdx";
+const char* const DEF_KEY_BEE_CREATE_WAIT_IDX = "waitIdx";
+
+// Far beyond any real birth time, yet safely inside int64 for the conversion.
+constexpr double MAX_STORED_SECONDS = 9.0e15;
+
+}  // namespace
+
+BeeCreateEntity* BeeCreateEntity::create() {
+    return pollen::createWithInit<BeeCreateEntity>();
+}
+
+BeeCreateEntity* BeeCreateEntity::create(int id, const pollen::TimeValue& bornTime, int interval) {
+    BeeCreateEntity* entity = create();
+    if (entity) {
+        entity->setId(id);
+        entity->setInterval(interval);
+        entity->setBornTime(bornTime);
+    }
+    return entity;
+}
+
+BeeCreateEntity* BeeCreateEntity::createWithLoadData(const std::string& key) {
+    BeeCreateEntity* entity = create();
+    if (entity) {
+        entity->loadData(key);
+        entity->setIsTimeUpdate(true);
+    }
+    return entity;
+}
+
+void BeeCreateEntity::saveData(const std::string& key, bool flush) {
+    auto* store = pollen::UserDefault::getInstance();
+    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_ID, m_id);
+    // A double holds every whole second exactly, far past 32 bits.
+    store->setDoubleForKey(key + DEF_KEY_BEE_CREATE_BORN_TIME_SEC,
+                           static_cast<double>(m_bornTime.seconds));
+    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_BORN_TIME_USEC, m_bornTime.microseconds);
+    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_INTERVAL, m_interval);
+    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_TOUCH_CNT, m_touchCnt);
+    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_ROOM_IDX, m_roomIdx);
+    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_WAIT_IDX, m_waitIdx);
+    if (flush) store->flush();
+}
+
+void BeeCreateEntity::loadData(const std::string& key) {
+    auto* store = pollen::UserDefault::getInstance();
+    m_id = store->getIntegerForKey(key + DEF_KEY_BEE_CREATE_ID, m_id);
+    const std::string secKey = key + DEF_KEY_BEE_CREATE_BORN_TIME_SEC;
+    const double seconds = store->getDoubleForKey(secKey, static_cast<double>(m_bornTime.seconds));
+    if (std::isfinite(seconds) && std::fabs(seconds) < MAX_STORED_SECONDS) {
+        m_bornTime.seconds = static_cast<int64_t>(seconds);  // drops any fraction
+    } else {
+        pollen::log("育成データの保存値が不正です。 (%s)", secKey.c_str());
+    }
+    const std::string usecKey = key + DEF_KEY_BEE_CREATE_BORN_TIME_USEC;
+    const int usec = store->getIntegerForKey(usecKey, m_bornTime.microseconds);
+    if (usec >= 0 && usec < 1000000) {
+        m_bornTime.microseconds = usec;
+    } else {
+        pollen::log("育成データの保存値が不正です。 (%s = %d)", usecKey.c_str(), usec);
+    }
+    m_interval = store->getIntegerForKey(key + DEF_KEY_BEE_CREATE_INTERVAL, m_interval);
+    m_touchCnt = store->getIntegerForKey(key + DEF_KEY_BEE_CREATE_TOUCH_CNT, m_touchCnt);
+    m_roomIdx = store->getIntegerForKey(key + DEF_KEY_BEE_CREATE_ROOM_IDX, m_roomIdx);
+    m_waitIdx = store->getIntegerForKey(key + DEF_KEY_BEE_CREATE_WAIT_IDX, m_waitIdx);
+}

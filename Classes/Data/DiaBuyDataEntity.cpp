@@ -1,0 +1,5 @@
+#include "Data/DiaBuyDataEntity.h"
+
+DiaBuyDataEntity* DiaBuyDataEntity::create() {
+    return pollen::createWithInit<DiaBuyDataEntity>();
+}

@@ -1,0 +1,5 @@
+#include "Data/DiaUseDataEntity.h"
+
+DiaUseDataEntity* DiaUseDataEntity::create() {
+    return pollen::createWithInit<DiaUseDataEntity>();
+}

@@ -1,0 +1,5 @@
+#include "Data/ShopDataEntity.h"
+
+ShopDataEntity* ShopDataEntity::create() {
+    return pollen::createWithInit<ShopDataEntity>();
+}
