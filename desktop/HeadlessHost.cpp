@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "backend/headless/HeadlessBackend.h"
 #include "core/Application.h"
 #include "core/AudioEngine.h"
 #include "core/Director.h"
@@ -44,6 +45,7 @@ bool HeadlessHost::prepare(std::string& error) {
     pollen::UserDefault::getInstance()->open(files->getWritablePath() +
                                              pollen::UserDefault::FILE_NAME);
     pollen::AudioEngine::getInstance()->setBackend(&m_audio);
+    pollen::HeadlessBackend::install();
 
     m_view = std::make_unique<pollen::GLView>();
     m_view->setFrameSize(static_cast<float>(m_options.frameWidth),

@@ -13,6 +13,7 @@
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "StoreCommand.h"
+#include "backend/headless/HeadlessBackend.h"
 #include "core/Application.h"
 #include "core/Log.h"
 
@@ -50,6 +51,7 @@ int runScript(const desktop::Options& o) {
     }
     desktop::PlatformStandIn platform;
     desktop::ScriptRunner runner(host, platform, createApplication);
+    runner.setScreenshotWriter(pollen::HeadlessBackend::captureScreenshot);
     int failures = runner.run(parsed.lines);
     host.shutDown();
     if (failures > 0) {
