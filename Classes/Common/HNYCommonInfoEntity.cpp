@@ -1,0 +1,326 @@
+#include "Common/HNYCommonInfoEntity.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/UserDefault.h"
+
+using pollen::UserDefault;
+
+namespace {
+
+long nowSeconds() {
+    return static_cast<long>(pollen::Clock::nowSeconds());
+}
+
+std::string indexedKey(const std::string& prefix, const char* format, int index) {
+    return prefix + pollen::stringFormat(format, index);
+}
+
+std::string timeText(long seconds) {
+    return pollen::stringFormat("%ld", seconds);
+}
+
+// Rooms allowed for nest levels 1 to 6.
+constexpr int kMaxRoomByNestLevel[] = {4, 7, 10, 13, 16, 20};
+
+}  // namespace
+
+long HNYCommonInfoEntity::getLevelExp(int level) {
+    if (level < 1 || level > MAX_LEVEL) return 0;
+    if (level == 1) return 0;
+    if (level == 2) return 30;
+    const long l = level;
+    return 5 * (l - 1) * l * (2 * l - 1) + 30;
+}
+
+HNYCommonInfoEntity* HNYCommonInfoEntity::create() {
+    return pollen::createWithInit<HNYCommonInfoEntity>();
+}
+
+HNYCommonInfoEntity::HNYCommonInfoEntity() {
+    lastPlayTime = nowSeconds();
+    m_levelManager = LevelManager::create();
+    for (int level = 2; level <= MAX_LEVEL; ++level) {
+        m_levelManager->addLevelEt(LevelEntity::create(level, getLevelExp(level)));
+    }
+}
+
+// --- Play time ---------------------------------------------------------------------------
+
+long HNYCommonInfoEntity::getPlaySec() const {
+    return playSec + (nowSeconds() - lastPlayTime);
+}
+
+void HNYCommonInfoEntity::updateLastPlayTime() {
+    lastPlayTime = nowSeconds();
+}
+
+// --- Daily gifts -------------------------------------------------------------------------
+
+bool HNYCommonInfoEntity::isNewDay(long storedTime, const char* logFormat) const {
+    const std::tm stored = pollen::Clock::localTime(storedTime);
+    const std::tm now = pollen::Clock::localTime(nowSeconds());
+    pollen::log(logFormat, stored.tm_year + 1900, stored.tm_mon + 1, stored.tm_mday,
+                now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+    // Each field on its own, not as one date: a clock set back still finds a new day
+    // whenever the month or the day of month is smaller than today's.
+    return stored.tm_year < now.tm_year || stored.tm_mon < now.tm_mon ||
+           stored.tm_mday < now.tm_mday;
+}
+
+bool HNYCommonInfoEntity::isDailyLogin() const {
+    return isNewDay(m_lastLoginTime, "ログインチェック： %d/%d/%d -> %d/%d/%d");
+}
+
+void HNYCommonInfoEntity::updateLoginTime() {
+    m_lastLoginTime = nowSeconds();
+}
+
+int HNYCommonInfoEntity::addLoginCnt() {
+    return ++m_loginCnt;
+}
+
+bool HNYCommonInfoEntity::isDailySnsPresent() const {
+    return isNewDay(m_lastSnsPresentTime, "SNSプレゼントチェック： %d/%d/%d -> %d/%d/%d");
+}
+
+void HNYCommonInfoEntity::updateSnsPresentTime() {
+    m_lastSnsPresentTime = nowSeconds();
+}
+
+// --- Experience and level ----------------------------------------------------------------
+
+void HNYCommonInfoEntity::addExp(long n) {
+    const long sum = m_exp + n;
+    m_exp = sum > MAX_EXP ? MAX_EXP : sum;
+}
+
+bool HNYCommonInfoEntity::updateLevel() {
+    LevelEntity* reached = m_levelManager->getLevelEtByExp(m_exp);
+    if (!reached || reached->getLevel() <= m_level) return false;
+    m_level = reached->getLevel();
+    return true;
+}
+
+int HNYCommonInfoEntity::getNextLevelExp() const {
+    LevelEntity* next = m_levelManager->getLevelEtByLevel(m_level + 1);
+    if (!next) return 0;
+    return static_cast<int>(next->getExp() - m_exp);
+}
+
+float HNYCommonInfoEntity::getNextLevelScale() const {
+    LevelEntity* current = m_levelManager->getLevelEtByLevel(m_level);
+    LevelEntity* next = m_levelManager->getLevelEtByLevel(m_level + 1);
+    if (!current || !next) return 0.f;
+    const long span = next->getExp() - current->getExp();
+    if (span <= 0) return 0.f;
+    return static_cast<float>(m_exp - current->getExp()) / static_cast<float>(span);
+}
+
+// --- Nest, rooms and flower field --------------------------------------------------------
+
+bool HNYCommonInfoEntity::addNestLevel() {
+    if (m_nestLevel > 5) return false;
+    ++m_nestLevel;
+    return true;
+}
+
+int HNYCommonInfoEntity::getMaxRoom() const {
+    if (m_nestLevel < 1 || m_nestLevel > 6) return 0;
+    return kMaxRoomByNestLevel[m_nestLevel - 1];
+}
+
+bool HNYCommonInfoEntity::addRoom() {
+    if (m_room >= getMaxRoom()) return false;
+    ++m_room;
+    return true;
+}
+
+bool HNYCommonInfoEntity::addGroundLevel() {
+    if (m_groundLevel > 5) return false;
+    ++m_groundLevel;
+    return true;
+}
+
+float HNYCommonInfoEntity::getGroundLevelPlusRate() const {
+    return static_cast<float>(m_groundLevel - 1) * 0.1f;
+}
+
+// --- Diamond pieces ----------------------------------------------------------------------
+
+void HNYCommonInfoEntity::addDiamondPiece(int n) {
+    m_diamondPiece += n;
+}
+
+bool HNYCommonInfoEntity::changeDiamondFromPiece() {
+    if (m_diamondPiece < 3) return false;
+    m_diamondPiece -= 3;
+    return true;
+}
+
+// --- Timed boosts ------------------------------------------------------------------------
+
+void HNYCommonInfoEntity::addTimeSpeed(int hours) {
+    addTime(m_timeSpeedArr, hours);
+}
+void HNYCommonInfoEntity::addTimeItem(int hours) {
+    addTime(m_timeItemArr, hours);
+}
+void HNYCommonInfoEntity::addTimeEnergy(int hours) {
+    addTime(m_timeEnergyArr, hours);
+}
+
+void HNYCommonInfoEntity::addTime(TimeEntityArray& arr, int hours) {
+    const long now = nowSeconds();
+    if (!arr.empty() && arr.front()->isRunning(now)) {
+        arr.front()->setTimeHours(arr.front()->getTimeHours() + hours);
+        return;
+    }
+    TimeEntity* entry = TimeEntity::create();
+    entry->setStartTime(now);
+    entry->setTimeHours(hours);
+    arr.insert(arr.begin(), pollen::RefPtr<TimeEntity>(entry));
+    // Expired entries stay until the limit pushes them out; readers look only at the first.
+    while (arr.size() > MAX_TIME_ENTRIES) arr.pop_back();
+}
+
+void HNYCommonInfoEntity::replaceArray(TimeEntityArray& target, const TimeEntityArray& arr) {
+    if (&target == &arr) return;
+    target = arr;
+}
+
+// --- Store -------------------------------------------------------------------------------
+
+void HNYCommonInfoEntity::saveTimeArray(const TimeEntityArray& arr, const char* cntKey,
+                                        const char* timeKey, const char* hoursKey) const {
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey(key(cntKey), static_cast<int>(arr.size()));
+    for (size_t i = 0; i < arr.size(); ++i) {
+        const int index = static_cast<int>(i);
+        store->setStringForKey(indexedKey(m_prefix, timeKey, index),
+                               timeText(arr[i]->getStartTime()));
+        store->setIntegerForKey(indexedKey(m_prefix, hoursKey, index), arr[i]->getTimeHours());
+    }
+}
+
+void HNYCommonInfoEntity::saveData(bool flush) {
+    UserDefault* store = UserDefault::getInstance();
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_SOUND), isSound);
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_EXPLAIN), isExplain);
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_SNS_POSTED), isSnsPosted);
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_REVIEW), isReview);
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_FIRST_LOGIN), m_isFirstLogin);
+    store->setStringForKey(key(DEFAULTS_KEY_LAST_LOGIN_TIME), timeText(m_lastLoginTime));
+    store->setIntegerForKey(key(DEFAULTS_KEY_LOGIN_CNT), m_loginCnt);
+    store->setStringForKey(key(DEFAULTS_KEY_LAST_SNS_PRESENT_TIME), timeText(m_lastSnsPresentTime));
+    store->setIntegerForKey(key(DEFAULTS_KEY_LEVEL), m_level);
+    store->setIntegerForKey(key(DEFAULTS_KEY_EXP), static_cast<int>(m_exp));
+    store->setIntegerForKey(key(DEFAULTS_KEY_NEST_LEVEL), m_nestLevel);
+    store->setIntegerForKey(key(DEFAULTS_KEY_ROOM), m_room);
+    store->setIntegerForKey(key(DEFAULTS_KEY_GROUND_LEVEL), m_groundLevel);
+    saveTimeArray(m_timeSpeedArr, DEFAULTS_KEY_QUICK_TIME_ARR_CNT, DEFAULTS_KEY_QUICK_TIME_ARR_TIME,
+                  DEFAULTS_KEY_QUICK_TIME_ARR_HOURS);
+    saveTimeArray(m_timeItemArr, DEFAULTS_KEY_TI_ARR_CNT, DEFAULTS_KEY_TI_ARR_TIME,
+                  DEFAULTS_KEY_TI_ARR_HOURS);
+    saveTimeArray(m_timeEnergyArr, DEFAULTS_KEY_TE_ARR_CNT, DEFAULTS_KEY_TE_ARR_TIME,
+                  DEFAULTS_KEY_TE_ARR_HOURS);
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_MENU_RECIPE_NEW), m_isMenuRecipeNew);
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_MENU_BOOK_NEW), m_isMenuBookNew);
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_TAB_BEE_NEW), m_isTabBeeNew);
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_TAB_TREASURE_NEW), m_isTabTreasureNew);
+    store->setIntegerForKey(key(DEFAULTS_KEY_TUTORIAL_TYPE), m_tutorialType);
+    store->setIntegerForKey(key(DEFAULTS_KEY_DIAMOND_PIECE), m_diamondPiece);
+    store->setBoolForKey(key(DEFAULTS_KEY_IS_BULK), m_isBulk);
+    saveDataForPlaySec(false);
+    if (flush) store->flush();
+}
+
+void HNYCommonInfoEntity::saveDataForPlaySec(bool flush) {
+    playSec = getPlaySec();
+    lastPlayTime = nowSeconds();
+    UserDefault* store = UserDefault::getInstance();
+    store->setStringForKey(key(DEFAULTS_KEY_PLAY_SEC), timeText(playSec));
+    if (flush) store->flush();
+}
+
+void HNYCommonInfoEntity::loadTimeText(const char* name, long& field) const {
+    const std::string fullKey = key(name);
+    const std::string text = UserDefault::getInstance()->getStringForKey(fullKey, "");
+    if (text.empty()) return;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0') {
+        pollen::log("保存データが壊れています: %s = \"%s\" (%ld のままにします)", fullKey.c_str(),
+                    text.c_str(), field);
+        return;
+    }
+    field = value;
+}
+
+void HNYCommonInfoEntity::loadTimeArray(TimeEntityArray& arr, const char* cntKey,
+                                        const char* timeKey, const char* hoursKey) {
+    UserDefault* store = UserDefault::getInstance();
+    int count = store->getIntegerForKey(key(cntKey), 0);
+    // Saves never hold more than the limit; a larger count is damage and must not make the
+    // launch read (or allocate) without end.
+    if (count > static_cast<int>(MAX_TIME_ENTRIES)) {
+        pollen::log("保存データが壊れています: %s = %d (%d 件だけ読み込みます)",
+                    key(cntKey).c_str(), count, static_cast<int>(MAX_TIME_ENTRIES));
+        count = static_cast<int>(MAX_TIME_ENTRIES);
+    }
+    for (int i = 0; i < count; ++i) {
+        TimeEntity* entry = TimeEntity::create();
+        long startTime = 0;
+        loadTimeText(pollen::stringFormat(timeKey, i).c_str(), startTime);
+        entry->setStartTime(startTime);
+        entry->setTimeHours(store->getIntegerForKey(indexedKey(m_prefix, hoursKey, i), 0));
+        arr.emplace_back(entry);
+    }
+}
+
+void HNYCommonInfoEntity::loadData() {
+    UserDefault* store = UserDefault::getInstance();
+    isSound = store->getBoolForKey(key(DEFAULTS_KEY_IS_SOUND), isSound);
+    isExplain = store->getBoolForKey(key(DEFAULTS_KEY_IS_EXPLAIN), isExplain);
+    isSnsPosted = store->getBoolForKey(key(DEFAULTS_KEY_IS_SNS_POSTED), isSnsPosted);
+    isReview = store->getBoolForKey(key(DEFAULTS_KEY_IS_REVIEW), isReview);
+    m_isFirstLogin = store->getBoolForKey(key(DEFAULTS_KEY_IS_FIRST_LOGIN), m_isFirstLogin);
+    m_loginCnt = store->getIntegerForKey(key(DEFAULTS_KEY_LOGIN_CNT), m_loginCnt);
+    loadTimeText(DEFAULTS_KEY_LAST_LOGIN_TIME, m_lastLoginTime);
+    loadTimeText(DEFAULTS_KEY_LAST_SNS_PRESENT_TIME, m_lastSnsPresentTime);
+    loadTimeText(DEFAULTS_KEY_PLAY_SEC, playSec);
+    m_level = store->getIntegerForKey(key(DEFAULTS_KEY_LEVEL), m_level);
+    const long exp = store->getIntegerForKey(key(DEFAULTS_KEY_EXP), static_cast<int>(m_exp));
+    if (exp > MAX_EXP) {
+        m_exp = MAX_EXP;
+    } else if (exp < 0) {
+        pollen::log("保存データが壊れています: %s = %ld (0 にします)",
+                    key(DEFAULTS_KEY_EXP).c_str(), exp);
+        m_exp = 0;
+    } else {
+        m_exp = exp;
+    }
+    m_nestLevel = store->getIntegerForKey(key(DEFAULTS_KEY_NEST_LEVEL), m_nestLevel);
+    m_room = store->getIntegerForKey(key(DEFAULTS_KEY_ROOM), m_room);
+    m_groundLevel = store->getIntegerForKey(key(DEFAULTS_KEY_GROUND_LEVEL), m_groundLevel);
+    loadTimeArray(m_timeSpeedArr, DEFAULTS_KEY_QUICK_TIME_ARR_CNT, DEFAULTS_KEY_QUICK_TIME_ARR_TIME,
+                  DEFAULTS_KEY_QUICK_TIME_ARR_HOURS);
+    loadTimeArray(m_timeItemArr, DEFAULTS_KEY_TI_ARR_CNT, DEFAULTS_KEY_TI_ARR_TIME,
+                  DEFAULTS_KEY_TI_ARR_HOURS);
+    loadTimeArray(m_timeEnergyArr, DEFAULTS_KEY_TE_ARR_CNT, DEFAULTS_KEY_TE_ARR_TIME,
+                  DEFAULTS_KEY_TE_ARR_HOURS);
+    m_tutorialType = store->getIntegerForKey(key(DEFAULTS_KEY_TUTORIAL_TYPE), m_tutorialType);
+    m_isMenuRecipeNew =
+        store->getBoolForKey(key(DEFAULTS_KEY_IS_MENU_RECIPE_NEW), m_isMenuRecipeNew);
+    m_isMenuBookNew = store->getBoolForKey(key(DEFAULTS_KEY_IS_MENU_BOOK_NEW), m_isMenuBookNew);
+    m_isTabBeeNew = store->getBoolForKey(key(DEFAULTS_KEY_IS_TAB_BEE_NEW), m_isTabBeeNew);
+    m_isTabTreasureNew =
+        store->getBoolForKey(key(DEFAULTS_KEY_IS_TAB_TREASURE_NEW), m_isTabTreasureNew);
+    m_diamondPiece = store->getIntegerForKey(key(DEFAULTS_KEY_DIAMOND_PIECE), m_diamondPiece);
+    m_isBulk = store->getBoolForKey(key(DEFAULTS_KEY_IS_BULK), m_isBulk);
+}

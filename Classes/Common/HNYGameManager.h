@@ -1,0 +1,78 @@
+#pragma once
+/// Process-wide owner of the player's stored records: loads and saves them with the catalogues,
+/// credits purchases, submits the ranking and stops or resumes the engine's animation.
+
+#include <string>
+
+#include "Common/HNYCommonInfoEntity.h"
+#include "Common/HNYMoneyInfoEntity.h"
+#include "Common/HNYScoreInfoEntity.h"
+#include "core/Ref.h"
+
+namespace pollen {
+class Scene;
+class TransitionScene;
+}  // namespace pollen
+
+/// Who stopped the engine's animation.
+enum kControlType {
+    kControlTypeNone = 0,
+    kControlTypeBackground = 1,
+    kControlTypeAds = 5,
+};
+
+constexpr const char RANK_ID_TOTAL_HONEY[] = "vo.zorava.buzzkin.totalHoney";
+
+class HNYGameManager : public pollen::Ref {
+public:
+    static constexpr int START_HONEY = 200;
+    static constexpr int START_DIAMOND = 3;
+    static constexpr float TRANSITION_DURATION = 0.2f;
+
+    static HNYGameManager* sharedInstance();
+    /// Drops the manager and its records so the next sharedInstance() starts as a fresh
+    /// launch. Tests only.
+    static void purgeSharedInstance();
+
+    HNYGameManager() = default;
+    ~HNYGameManager() override;
+    virtual bool init();
+
+    virtual HNYCommonInfoEntity* getCommonEt() const { return m_commonEt.get(); }
+    virtual HNYScoreInfoEntity* getScoreNormalEt() const { return m_scoreNormalEt.get(); }
+    virtual HNYMoneyInfoEntity* getMoneyEt() const { return m_moneyEt.get(); }
+    virtual HNYMoneyInfoEntity* getDiamondEt() const { return m_diamondEt.get(); }
+    /// Records, then the bee catalogue with its raising list, then the item catalogue.
+    virtual void loadAllData();
+    /// Same order as loadAllData, each without its own flush; one flush at the end.
+    virtual void saveAllData();
+    virtual void showRankView();
+    /// Sends the honey total to the ranking when it is above 0.
+    virtual void submitRankData();
+    virtual void showReviewView();
+
+    /// Observer of "notificationEndPurchase"; `object` is a PurchaseResultValue.
+    void onEndPurchase(pollen::Ref* object);
+    /// The text of a social post.
+    std::string getSnsComment(bool withRate, const std::string& text) const;
+
+    /// Resumes the animation, but only for the party that stopped it.
+    void startAnimation(kControlType control);
+    /// Stops the animation when it runs, remembering who stopped it.
+    void stopAnimation(kControlType control);
+    kControlType getStopControl() const { return m_stopControl; }
+    bool getIsAnimating() const { return m_isAnimating; }
+
+    /// The 0.2-second cross-fade every scene change uses.
+    pollen::TransitionScene* getTransition(pollen::Scene* scene) const;
+    /// Content scale factor × 0.5: the scale of sprites, labels and menu items from the atlases.
+    float getScale() const;
+
+private:
+    kControlType m_stopControl = kControlTypeNone;
+    bool m_isAnimating = true;
+    pollen::RefPtr<HNYCommonInfoEntity> m_commonEt;
+    pollen::RefPtr<HNYScoreInfoEntity> m_scoreNormalEt;
+    pollen::RefPtr<HNYMoneyInfoEntity> m_moneyEt;
+    pollen::RefPtr<HNYMoneyInfoEntity> m_diamondEt;
+};

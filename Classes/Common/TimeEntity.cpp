@@ -1,0 +1,5 @@
+#include "Common/TimeEntity.h"
+
+TimeEntity* TimeEntity::create() {
+    return pollen::createWithInit<TimeEntity>();
+}
