@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Ref.h"
+#include "core/Scheduler.h"
 #include "core/Selectors.h"
 #include "core/Types.h"
 
@@ -17,7 +18,7 @@ class ActionManager;
 class Renderer;
 class Scheduler;
 
-class Node : public Ref {
+class Node : public Ref, public Updatable {
 public:
     static constexpr int INVALID_TAG = -1;
 
@@ -126,10 +127,11 @@ public:
     virtual void cleanup();
 
     // --- Schedules ------------------------------------------------------------------------
-    /// `update(dt)` every frame.
+    /// `update(dt)` every frame; lower priorities run first.
     void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
-    virtual void update(float dt) {}
+    void update(float dt) override {}
     /// Every `interval` seconds (0: every frame), `repeat` more times after the first
     /// (REPEAT_FOREVER: without end), first after `delay`. Scheduling a selector that is
     /// already scheduled only changes its interval.
@@ -140,6 +142,13 @@ public:
     void unschedule(SEL_SCHEDULE selector);
     void unscheduleAllSelectors();
     bool isScheduled(SEL_SCHEDULE selector) const;
+    /// The same for functions, found again by key; they end with the node.
+    void schedule(const SchedulerFunc& callback, float interval, const std::string& key);
+    void schedule(const SchedulerFunc& callback, float interval, unsigned int repeat, float delay,
+                  const std::string& key);
+    void scheduleOnce(const SchedulerFunc& callback, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
     /// Pauses (resumes) this node's schedules and actions.
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
@@ -176,6 +185,9 @@ protected:
     void insertChild(Node* child, int z);
     void markTransformDirty() { m_transformDirty = true; }
     void childrenWillChange() { m_reorderDirty = true; }
+    /// Takes the child out of this node (onExit, optional cleanup, release).
+    void detachChild(Node* child, bool cleanup);
+    bool isAncestorOf(const Node* node) const;
 
     std::vector<Node*> m_children;
     Node* m_parent = nullptr;
@@ -205,6 +217,10 @@ protected:
 
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;
+
+private:
+    bool m_hasFunctionSchedules = false;
+    bool m_exiting = false;  ///< inside its onExit, called by the parent's walk or a removal
 };
 
 }  // namespace pollen

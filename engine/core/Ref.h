@@ -2,6 +2,7 @@
 /// Reference counting for engine objects. An object starts with one reference owned by its
 /// creator; `autorelease` hands that reference to the pool, which drops it once per frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -13,8 +13,12 @@ namespace pollen {
 
 class Texture2D : public Ref {
 public:
-    /// Takes width × height RGBA8 pixels, rows from the top.
+    using HandleDeleter = void (*)(void* handle);
+
+    /// Takes width × height RGBA8 pixels, rows from the top. Null when the sizes do not match.
     static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba);
+    Texture2D();
+    ~Texture2D() override;
     bool init(int width, int height, std::vector<uint8_t> rgba);
 
     int getPixelsWide() const { return m_width; }
@@ -30,6 +34,10 @@ public:
     /// context is lost and creates it again on the next draw.
     void* getBackendHandle() const { return m_backendHandle; }
     void setBackendHandle(void* h) { m_backendHandle = h; }
+    /// Called with a texture's handle when the texture goes away; the backend installs it.
+    static void setBackendHandleDeleter(HandleDeleter deleter);
+    /// Clears the handle of every live texture (the drawing context was lost).
+    static void forgetAllBackendHandles();
 
 private:
     int m_width = 0;

@@ -20,7 +20,9 @@ TEST(UtilsRandom, StaysWithinInclusiveBounds) {
             seen.insert(v);
         }
         // Every value of a small range shows up.
-        if (c.b - c.a <= 10) EXPECT_EQ(seen.size(), static_cast<size_t>(c.b - c.a + 1));
+        if (c.b - c.a <= 10) {
+            EXPECT_EQ(seen.size(), static_cast<size_t>(c.b - c.a + 1));
+        }
     }
 }
 
