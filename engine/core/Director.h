@@ -80,7 +80,7 @@ private:
     ~Director() = delete;
     void setNextScene();
     void createServices();
-    void destroyServices();
+    void renewServices();
 
     Scene* m_runningScene = nullptr;
     Scene* m_nextScene = nullptr;

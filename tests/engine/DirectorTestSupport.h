@@ -1,0 +1,90 @@
+#pragma once
+// A fresh director per test: a 320 x 480 view at 1:1, touches given in design points.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/Director.h"
+#include "core/GLView.h"
+#include "core/Log.h"
+#include "core/Renderer.h"
+#include "core/Scene.h"
+
+namespace pollen {
+namespace testing_support {
+
+class DirectorFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director()->reset();
+        view.setFrameSize(320.f, 480.f);
+        view.setDesignResolutionSize(320.f, 480.f, RESOLUTION_POLICY_EXACT_FIT);
+        director()->setOpenGLView(&view);
+    }
+    void TearDown() override { director()->reset(); }
+
+    static Director* director() { return Director::getInstance(); }
+    static void frame(float dt = 1.f / 60.f) { director()->mainLoop(dt); }
+
+    /// Runs a new empty scene (or the given one) and lets it take the stage.
+    Scene* runScene(Scene* scene = nullptr) {
+        if (!scene) scene = Scene::create();
+        director()->runWithScene(scene);
+        frame(0.f);
+        return scene;
+    }
+
+    void touchDown(float x, float y, int id = 0) { send(&GLView::handleTouchesBegin, x, y, id); }
+    void touchMove(float x, float y, int id = 0) { send(&GLView::handleTouchesMove, x, y, id); }
+    void touchUp(float x, float y, int id = 0) { send(&GLView::handleTouchesEnd, x, y, id); }
+    void touchCancel(float x, float y, int id = 0) { send(&GLView::handleTouchesCancel, x, y, id); }
+    void tap(float x, float y) {
+        touchDown(x, y);
+        touchUp(x, y);
+    }
+
+    GLView view;
+
+private:
+    using TouchHandler = void (GLView::*)(int, const int*, const float*, const float*);
+    void send(TouchHandler handler, float x, float y, int id) {
+        const Vec2 p = view.designToFrame(Vec2(x, y));
+        (view.*handler)(1, &id, &p.x, &p.y);
+    }
+};
+
+/// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture() {
+        m_id = addLogSink([this](const std::string& line) { m_lines.push_back(line); });
+    }
+    ~LogCapture() { removeLogSink(m_id); }
+    bool contains(const std::string& text) const {
+        return std::any_of(m_lines.begin(), m_lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    const std::vector<std::string>& lines() const { return m_lines; }
+
+private:
+    int m_id = 0;
+    std::vector<std::string> m_lines;
+};
+
+/// Keeps the quads it is given.
+class RecordingRenderer : public Renderer {
+public:
+    void beginFrame(const Color4B&) override { quads.clear(); }
+    void endFrame() override {}
+    void drawQuad(const Texture2D*, const Quad& quad) override { quads.push_back(quad); }
+    void pushScissor(const Rect&) override {}
+    void popScissor() override {}
+    Rect currentScissor() const override { return Rect(0.f, 0.f, 1e6f, 1e6f); }
+    std::vector<Quad> quads;
+};
+
+}  // namespace testing_support
+}  // namespace pollen
