@@ -1,0 +1,708 @@
+#include "backend/headless/SoftwareRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/Log.h"
+#include "core/Texture2D.h"
+
+namespace pollen {
+
+// [SECTION] pixel arithmetic
+// [SECTION] shape setup: edges and texture maps
+// [SECTION] spans
+// [SECTION] SoftwareRenderer
+
+namespace {
+
+// ----------------------------------------------------------------------------------------------
+// [SECTION] pixel arithmetic
+
+constexpr int MAX_SIDE = 16384;
+constexpr int64_t FIXED_ONE = 65536;
+
+/// x * y / 255, rounded; exact for all 8-bit inputs.
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline int clampToInt(double value, int lo, int hi) {
+    if (!(value > lo)) return lo;  // also catches NaN
+    if (value > hi) return hi;
+    return static_cast<int>(value);
+}
+
+// ----------------------------------------------------------------------------------------------
+// [SECTION] shape setup: edges and texture maps
+
+struct PointD {
+    double x = 0, y = 0;
+};
+
+/// One side of a convex shape: inside where a*x + b*y + c > 0, or == 0 on inclusive edges.
+/// Endpoints are taken in a fixed order, so two shapes that share an edge compute exactly
+/// opposite functions and every pixel centre on it goes to exactly one of them.
+struct Edge {
+    double a = 0, b = 0, c = 0;
+    bool inclusive = false;
+
+    bool insideAt(double rowC, int i) const {
+        double f = a * (i + 0.5) + rowC;
+        return f > 0 || (f == 0 && inclusive);
+    }
+};
+
+bool makeEdge(const PointD& p, const PointD& q, double orientation, Edge& out) {
+    bool swapped = q.x < p.x || (q.x == p.x && q.y < p.y);
+    const PointD& c0 = swapped ? q : p;
+    const PointD& c1 = swapped ? p : q;
+    double a = c1.y - c0.y;
+    double b = c0.x - c1.x;
+    if (a == 0 && b == 0) return false;
+    double c = -(a * c0.x + b * c0.y);
+    double sign = (swapped ? 1.0 : -1.0) * (orientation > 0 ? 1.0 : -1.0);
+    out.a = a * sign;
+    out.b = b * sign;
+    out.c = c * sign;
+    // Left and top edges own the pixel centres that fall exactly on them.
+    out.inclusive = out.a > 0 || (out.a == 0 && out.b > 0);
+    return true;
+}
+
+/// Narrows [lo, hi) to the pixels of row `yc` inside the edge.
+void clipSpan(const Edge& e, double yc, int& lo, int& hi) {
+    if (lo >= hi) return;
+    double rowC = e.b * yc + e.c;
+    if (e.a == 0) {
+        if (!(rowC > 0 || (rowC == 0 && e.inclusive))) hi = lo;
+        return;
+    }
+    double cross = -rowC / e.a - 0.5;
+    if (e.a > 0) {
+        int k = clampToInt(std::ceil(cross), lo, hi);
+        while (k > lo && e.insideAt(rowC, k - 1)) --k;
+        while (k < hi && !e.insideAt(rowC, k)) ++k;
+        lo = k;
+    } else {
+        int k = clampToInt(std::floor(cross) + 1.0, lo, hi);
+        while (k < hi && e.insideAt(rowC, k)) ++k;
+        while (k > lo && !e.insideAt(rowC, k - 1)) --k;
+        hi = k;
+    }
+}
+
+/// The index in [lo, hi) where the edge splits the row: pixels on the inside are [k, hi) when
+/// a > 0 and [lo, k) when a < 0. Returns whether the inside is the right-hand part.
+bool splitSpan(const Edge& e, double yc, int lo, int hi, int& k) {
+    int l = lo, h = hi;
+    clipSpan(e, yc, l, h);
+    if (e.a > 0) {
+        k = l;
+        return true;
+    }
+    if (e.a < 0) {
+        k = h;
+        return false;
+    }
+    k = (l < h) ? lo : hi;  // the whole row on one side
+    return true;
+}
+
+double orientationOf(const PointD* pts, int n) {
+    double area = 0;
+    for (int i = 0; i < n; ++i) {
+        const PointD& p = pts[i];
+        const PointD& q = pts[(i + 1) % n];
+        area += p.x * q.y - q.x * p.y;
+    }
+    return area * 0.5;
+}
+
+/// Texture coordinates in texels as affine functions of the pixel position.
+struct TexMap {
+    double ua = 0, ub = 0, uc = 0;
+    double va = 0, vb = 0, vc = 0;
+};
+
+bool makeTexMap(const PointD p[3], const double u[3], const double v[3], TexMap& out) {
+    double e1x = p[1].x - p[0].x, e1y = p[1].y - p[0].y;
+    double e2x = p[2].x - p[0].x, e2y = p[2].y - p[0].y;
+    double det = e1x * e2y - e1y * e2x;
+    if (std::fabs(det) < 1e-9) return false;
+    double inv = 1.0 / det;
+    double sx = e2y * inv, sy = -e2x * inv;  // ds/dx, ds/dy
+    double tx = -e1y * inv, ty = e1x * inv;  // dt/dx, dt/dy
+    double du1 = u[1] - u[0], du2 = u[2] - u[0];
+    double dv1 = v[1] - v[0], dv2 = v[2] - v[0];
+    out.ua = du1 * sx + du2 * tx;
+    out.ub = du1 * sy + du2 * ty;
+    out.uc = u[0] - out.ua * p[0].x - out.ub * p[0].y;
+    out.va = dv1 * sx + dv2 * tx;
+    out.vb = dv1 * sy + dv2 * ty;
+    out.vc = v[0] - out.va * p[0].x - out.vb * p[0].y;
+    return true;
+}
+
+// ----------------------------------------------------------------------------------------------
+// [SECTION] spans
+
+// Colours travel as four 16-bit lanes in one 64-bit word (r, g, b, a from the low end), so
+// one multiply scales all channels at once.
+constexpr uint64_t LANES = 0x00FF00FF00FF00FFull;
+constexpr uint64_t LANE_HALF = 0x0080008000800080ull;
+constexpr uint64_t LANE_CARRY = 0x0001000100010001ull;
+constexpr uint64_t RGB_LANES = 0x0000FFFFFFFFFFFFull;
+constexpr uint64_t ALPHA_OPAQUE = 255ull << 48;
+
+#define POLLEN_FORCE_INLINE inline __attribute__((always_inline))
+
+POLLEN_FORCE_INLINE uint64_t expandLanes(uint32_t word) {
+    uint64_t x = word;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & LANES;
+}
+
+/// Lanes must hold 0..255.
+POLLEN_FORCE_INLINE uint32_t packLanes(uint64_t x) {
+    x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+    return static_cast<uint32_t>(x | (x >> 16));
+}
+
+/// Each lane (up to 65025) divided by 255, rounded.
+POLLEN_FORCE_INLINE uint64_t div255Lanes(uint64_t t) {
+    t += LANE_HALF;
+    return ((t + ((t >> 8) & LANES)) >> 8) & LANES;
+}
+
+/// Lanes of 0..511 clamped to 255.
+POLLEN_FORCE_INLINE uint64_t saturateLanes(uint64_t x) {
+    uint64_t over = (x >> 8) & LANE_CARRY;
+    return (x | (over * 0xFF)) & LANES;
+}
+
+POLLEN_FORCE_INLINE uint32_t loadWord(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+POLLEN_FORCE_INLINE uint64_t premultiplied(uint32_t word) {
+    uint32_t a = word >> 24;
+    if (a == 255) return expandLanes(word);
+    if (a == 0) return 0;
+    uint64_t pm = div255Lanes(expandLanes(word) * a);
+    return (pm & RGB_LANES) | (static_cast<uint64_t>(a) << 48);
+}
+
+struct Sampler {
+    const uint8_t* pixels = nullptr;
+    int width = 0;
+    int tx0 = 0, tx1 = 0, ty0 = 0, ty1 = 0;  ///< texels the quad may read (its frame)
+
+    POLLEN_FORCE_INLINE uint32_t texel(int x, int y) const {
+        return loadWord(pixels + (static_cast<size_t>(y) * width + x) * 4);
+    }
+};
+
+enum class TintKind { TINT_NONE, TINT_ALPHA, TINT_COLOR };
+
+struct Tint {
+    uint32_t r = 255, g = 255, b = 255, a = 255;
+};
+
+POLLEN_FORCE_INLINE int clampTexel(int64_t t, int lo, int hi) {
+    return static_cast<int>(std::min<int64_t>(std::max<int64_t>(t, lo), hi));
+}
+
+POLLEN_FORCE_INLINE uint64_t sampleNearest(const Sampler& s, int64_t u, int64_t v) {
+    return premultiplied(
+        s.texel(clampTexel(u >> 16, s.tx0, s.tx1), clampTexel(v >> 16, s.ty0, s.ty1)));
+}
+
+POLLEN_FORCE_INLINE uint64_t lerpLanes(uint64_t p, uint64_t q, uint64_t f) {
+    return ((p * (256 - f) + q * f + LANE_HALF) >> 8) & LANES;
+}
+
+// Filtering premultiplied texels keeps transparent neighbours from darkening the edges.
+POLLEN_FORCE_INLINE uint64_t sampleBilinear(const Sampler& s, int64_t u, int64_t v) {
+    int64_t uu = u - FIXED_ONE / 2, vv = v - FIXED_ONE / 2;
+    int64_t xr = uu >> 16, yr = vv >> 16;
+    uint64_t fx = static_cast<uint64_t>((uu >> 8) & 255);
+    uint64_t fy = static_cast<uint64_t>((vv >> 8) & 255);
+    int x0 = clampTexel(xr, s.tx0, s.tx1), x1 = clampTexel(xr + 1, s.tx0, s.tx1);
+    int y0 = clampTexel(yr, s.ty0, s.ty1), y1 = clampTexel(yr + 1, s.ty0, s.ty1);
+    uint32_t w00 = s.texel(x0, y0), w10 = s.texel(x1, y0);
+    uint32_t w01 = s.texel(x0, y1), w11 = s.texel(x1, y1);
+    if (((w00 & w10 & w01 & w11) >> 24) == 255) {
+        // Opaque neighbourhood: straight and premultiplied are the same.
+        uint64_t top = lerpLanes(expandLanes(w00), expandLanes(w10), fx);
+        uint64_t bottom = lerpLanes(expandLanes(w01), expandLanes(w11), fx);
+        return lerpLanes(top, bottom, fy);
+    }
+    uint64_t top = lerpLanes(premultiplied(w00), premultiplied(w10), fx);
+    uint64_t bottom = lerpLanes(premultiplied(w01), premultiplied(w11), fx);
+    return lerpLanes(top, bottom, fy);
+}
+
+POLLEN_FORCE_INLINE uint64_t applyTint(uint64_t p, TintKind kind, const Tint& t) {
+    if (kind == TintKind::TINT_NONE) return p;
+    if (kind == TintKind::TINT_ALPHA) return div255Lanes(p * t.a);
+    uint32_t r = static_cast<uint32_t>(p & 0xFF), g = static_cast<uint32_t>((p >> 16) & 0xFF);
+    uint32_t b = static_cast<uint32_t>((p >> 32) & 0xFF), a = static_cast<uint32_t>(p >> 48);
+    uint64_t c = static_cast<uint64_t>(mul255(r, t.r)) |
+                 (static_cast<uint64_t>(mul255(g, t.g)) << 16) |
+                 (static_cast<uint64_t>(mul255(b, t.b)) << 32) | (static_cast<uint64_t>(a) << 48);
+    return t.a == 255 ? c : div255Lanes(c * t.a);
+}
+
+/// Source over with a premultiplied source onto the straight-alpha buffer.
+POLLEN_FORCE_INLINE void blend(uint8_t* d, uint64_t s) {
+    uint32_t sa = static_cast<uint32_t>(s >> 48);
+    if (sa == 0) return;
+    if (sa >= 255) {
+        uint32_t w = packLanes(s);
+        std::memcpy(d, &w, 4);
+        return;
+    }
+    uint32_t dw = loadWord(d);
+    uint32_t da = dw >> 24;
+    uint32_t inv = 255 - sa;
+    if (da == 255) {
+        uint64_t out = saturateLanes(s + div255Lanes(expandLanes(dw) * inv));
+        uint32_t w = packLanes((out & RGB_LANES) | ALPHA_OPAQUE);
+        std::memcpy(d, &w, 4);
+        return;
+    }
+    // A see-through target (an off-screen picture cleared to transparent).
+    uint32_t keep = mul255(da, inv);
+    uint32_t outA = sa + keep;
+    auto channel = [&](int shift, uint32_t dst) {
+        uint32_t src = static_cast<uint32_t>((s >> shift) & 0xFF);
+        uint32_t pm = src + mul255(dst, keep);
+        return static_cast<uint8_t>(std::min<uint32_t>((pm * 255 + outA / 2) / outA, 255));
+    };
+    d[0] = channel(0, d[0]);
+    d[1] = channel(16, d[1]);
+    d[2] = channel(32, d[2]);
+    d[3] = static_cast<uint8_t>(std::min<uint32_t>(outA, 255));
+}
+
+void fillSolidSpan(uint8_t* dst, int count, const Color4B& color) {
+    if (color.a == 255) {
+        uint8_t px[4] = {color.r, color.g, color.b, 255};
+        uint32_t word;
+        std::memcpy(&word, px, 4);
+        for (int n = 0; n < count; ++n) std::memcpy(dst + n * 4, &word, 4);
+        return;
+    }
+    uint8_t px[4] = {color.r, color.g, color.b, color.a};
+    uint64_t s = premultiplied(loadWord(px));
+    for (int n = 0; n < count; ++n) blend(dst + n * 4, s);
+}
+
+template <bool BILINEAR, TintKind TINT>
+void texturedSpan(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du, int64_t dv,
+                  const Sampler& s, const Tint& t) {
+    if (!BILINEAR && TINT == TintKind::TINT_NONE) {
+        // The common case (untinted pictures at whole-number scales): opaque texels are
+        // copied as they are.
+        if (dv == 0 && du == FIXED_ONE) {
+            // One texel per pixel along the row: walk the picture's row directly.
+            int64_t first = u >> 16, last = first + count - 1;
+            if (first >= s.tx0 && last <= s.tx1) {
+                const uint8_t* src =
+                    s.pixels + (static_cast<size_t>(clampTexel(v >> 16, s.ty0, s.ty1)) * s.width +
+                                static_cast<size_t>(first)) *
+                                   4;
+                for (int n = 0; n < count; ++n, dst += 4, src += 4) {
+                    uint32_t w = loadWord(src);
+                    if ((w >> 24) == 255) {
+                        std::memcpy(dst, &w, 4);
+                    } else if (w >> 24) {
+                        blend(dst, premultiplied(w));
+                    }
+                }
+                return;
+            }
+        }
+        if (dv == 0) {
+            const uint8_t* row =
+                s.pixels + static_cast<size_t>(clampTexel(v >> 16, s.ty0, s.ty1)) * s.width * 4;
+            for (int n = 0; n < count; ++n, dst += 4, u += du) {
+                uint32_t w = loadWord(row + clampTexel(u >> 16, s.tx0, s.tx1) * 4);
+                if ((w >> 24) == 255) {
+                    std::memcpy(dst, &w, 4);
+                } else if (w >> 24) {
+                    blend(dst, premultiplied(w));
+                }
+            }
+            return;
+        }
+        for (int n = 0; n < count; ++n, dst += 4, u += du, v += dv) {
+            uint32_t w =
+                s.texel(clampTexel(u >> 16, s.tx0, s.tx1), clampTexel(v >> 16, s.ty0, s.ty1));
+            if ((w >> 24) == 255) {
+                std::memcpy(dst, &w, 4);
+            } else if (w >> 24) {
+                blend(dst, premultiplied(w));
+            }
+        }
+        return;
+    }
+    if (BILINEAR && dv == 0) {
+        // Axis-aligned: both source rows and their weight stay the same along the span.
+        int64_t vv = v - FIXED_ONE / 2;
+        uint64_t fy = static_cast<uint64_t>((vv >> 8) & 255);
+        const uint8_t* row0 =
+            s.pixels + static_cast<size_t>(clampTexel(vv >> 16, s.ty0, s.ty1)) * s.width * 4;
+        const uint8_t* row1 =
+            s.pixels + static_cast<size_t>(clampTexel((vv >> 16) + 1, s.ty0, s.ty1)) * s.width * 4;
+        for (int n = 0; n < count; ++n, dst += 4, u += du) {
+            int64_t uu = u - FIXED_ONE / 2;
+            uint64_t fx = static_cast<uint64_t>((uu >> 8) & 255);
+            int x0 = clampTexel(uu >> 16, s.tx0, s.tx1) * 4;
+            int x1 = clampTexel((uu >> 16) + 1, s.tx0, s.tx1) * 4;
+            uint32_t w00 = loadWord(row0 + x0), w10 = loadWord(row0 + x1);
+            uint32_t w01 = loadWord(row1 + x0), w11 = loadWord(row1 + x1);
+            uint64_t p;
+            if (((w00 & w10 & w01 & w11) >> 24) == 255) {
+                p = lerpLanes(lerpLanes(expandLanes(w00), expandLanes(w10), fx),
+                              lerpLanes(expandLanes(w01), expandLanes(w11), fx), fy);
+            } else if (((w00 | w10 | w01 | w11) >> 24) == 0) {
+                continue;  // fully transparent neighbourhood
+            } else {
+                p = lerpLanes(lerpLanes(premultiplied(w00), premultiplied(w10), fx),
+                              lerpLanes(premultiplied(w01), premultiplied(w11), fx), fy);
+            }
+            blend(dst, applyTint(p, TINT, t));
+        }
+        return;
+    }
+    for (int n = 0; n < count; ++n, dst += 4, u += du, v += dv) {
+        uint64_t p = BILINEAR ? sampleBilinear(s, u, v) : sampleNearest(s, u, v);
+        blend(dst, applyTint(p, TINT, t));
+    }
+}
+
+using SpanFn = void (*)(uint8_t*, int, int64_t, int64_t, int64_t, int64_t, const Sampler&,
+                        const Tint&);
+
+/// Axis-aligned and each texel covering a whole number of pixels: nearest gives the same
+/// picture as filtering would, much faster.
+bool isWholeMagnification(const TexMap& m) {
+    if (std::fabs(m.ub) > 1e-6 || std::fabs(m.va) > 1e-6) return false;
+    auto whole = [](double texelsPerPixel) {
+        double a = std::fabs(texelsPerPixel);
+        if (a < 1e-6 || a > 1.0 + 1e-4) return false;
+        double n = 1.0 / a;
+        return std::fabs(n - std::round(n)) < 1e-3;
+    };
+    return whole(m.ua) && whole(m.vb);
+}
+
+inline int64_t toFixed(double texels) {
+    // Far outside any picture; keeps the fixed-point steps from overflowing.
+    double clamped = std::max(-1e9, std::min(1e9, texels));
+    return static_cast<int64_t>(std::llround(clamped * FIXED_ONE));
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------
+// [SECTION] SoftwareRenderer
+
+namespace {
+/// Points × zoom in whole pixels; 0 (refused later) when not a sensible number.
+int pixelsFor(float points, float zoom) {
+    double px = std::round(static_cast<double>(points) * zoom);
+    return (px >= 1.0 && px <= MAX_SIDE) ? static_cast<int>(px) : 0;
+}
+}  // namespace
+
+SoftwareRenderer::SoftwareRenderer(const Size& designSize, float zoom)
+    : SoftwareRenderer(pixelsFor(designSize.width, zoom), pixelsFor(designSize.height, zoom),
+                       designSize) {}
+
+SoftwareRenderer::SoftwareRenderer(int pixelsWide, int pixelsHigh, const Size& designSize) {
+    bool goodPixels =
+        pixelsWide > 0 && pixelsHigh > 0 && pixelsWide <= MAX_SIDE && pixelsHigh <= MAX_SIDE;
+    bool goodDesign = designSize.width > 0 && designSize.height > 0 &&
+                      std::isfinite(designSize.width) && std::isfinite(designSize.height);
+    if (!goodPixels || !goodDesign) {
+        log("SoftwareRenderer: bad size %dx%d pixels for %gx%g points; using 1x1", pixelsWide,
+            pixelsHigh, designSize.width, designSize.height);
+        pixelsWide = pixelsHigh = 1;
+    }
+    m_width = pixelsWide;
+    m_height = pixelsHigh;
+    m_designSize = goodDesign ? designSize : Size(1.f, 1.f);
+    m_scaleX = m_width / m_designSize.width;
+    m_scaleY = m_height / m_designSize.height;
+    m_pixels.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
+    m_fullRect = {0, 0, m_width, m_height};
+}
+
+std::unique_ptr<OffscreenRenderer> SoftwareRenderer::createOffscreen(int w, int h,
+                                                                     Size designSize) {
+    return std::make_unique<SoftwareRenderer>(w, h, designSize);
+}
+
+void SoftwareRenderer::beginFrame(const Color4B& clear) {
+    if (!m_scissorRects.empty()) {
+        log("SoftwareRenderer: %zu scissor(s) left pushed at the start of a frame",
+            m_scissorRects.size());
+        m_scissorRects.clear();
+        m_scissorPixels.clear();
+    }
+    m_quadsDrawn = 0;
+    m_quadsSkipped = 0;
+    uint8_t px[4] = {clear.r, clear.g, clear.b, clear.a};
+    uint8_t* dst = m_pixels.data();
+    size_t count = static_cast<size_t>(m_width) * m_height;
+    for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * 4, px, 4);
+}
+
+void SoftwareRenderer::endFrame() {
+    if (!m_scissorRects.empty()) {
+        log("SoftwareRenderer: %zu scissor(s) left pushed at the end of a frame",
+            m_scissorRects.size());
+        m_scissorRects.clear();
+        m_scissorPixels.clear();
+    }
+}
+
+void SoftwareRenderer::logBadInputOnce(const char* what) {
+    if (m_loggedBadInput) return;
+    m_loggedBadInput = true;
+    log("SoftwareRenderer: %s; skipped (further ones are skipped silently)", what);
+}
+
+SoftwareRenderer::PixelRect SoftwareRenderer::toPixelRect(const Rect& r) const {
+    // Scissor edges snap to whole pixels, as a hardware scissor does.
+    auto snap = [](double v, int limit) { return clampToInt(std::round(v), 0, limit); };
+    PixelRect p;
+    p.x0 = snap(static_cast<double>(r.getMinX()) * m_scaleX, m_width);
+    p.x1 = snap(static_cast<double>(r.getMaxX()) * m_scaleX, m_width);
+    p.y0 = snap((m_designSize.height - static_cast<double>(r.getMaxY())) * m_scaleY, m_height);
+    p.y1 = snap((m_designSize.height - static_cast<double>(r.getMinY())) * m_scaleY, m_height);
+    if (p.x1 < p.x0) p.x1 = p.x0;
+    if (p.y1 < p.y0) p.y1 = p.y0;
+    return p;
+}
+
+const SoftwareRenderer::PixelRect& SoftwareRenderer::clip() const {
+    return m_scissorPixels.empty() ? m_fullRect : m_scissorPixels.back();
+}
+
+void SoftwareRenderer::pushScissor(const Rect& worldRect) {
+    Rect r = worldRect;
+    bool finite = std::isfinite(r.origin.x) && std::isfinite(r.origin.y) &&
+                  std::isfinite(r.size.width) && std::isfinite(r.size.height);
+    if (!finite || r.size.width < 0 || r.size.height < 0) {
+        log("SoftwareRenderer: bad scissor (%g, %g, %g, %g); nothing drawn inside it", r.origin.x,
+            r.origin.y, r.size.width, r.size.height);
+        r = Rect(0, 0, 0, 0);
+    }
+    Rect world = currentScissor().intersection(r);
+    PixelRect px = toPixelRect(r);
+    const PixelRect& outer = clip();
+    px.x0 = std::max(px.x0, outer.x0);
+    px.y0 = std::max(px.y0, outer.y0);
+    px.x1 = std::max(px.x0, std::min(px.x1, outer.x1));
+    px.y1 = std::max(px.y0, std::min(px.y1, outer.y1));
+    m_scissorRects.push_back(world);
+    m_scissorPixels.push_back(px);
+}
+
+void SoftwareRenderer::popScissor() {
+    if (m_scissorRects.empty()) {
+        log("SoftwareRenderer: popScissor without a pushed scissor; ignored");
+        return;
+    }
+    m_scissorRects.pop_back();
+    m_scissorPixels.pop_back();
+}
+
+Rect SoftwareRenderer::currentScissor() const {
+    if (m_scissorRects.empty()) return Rect(0, 0, m_designSize.width, m_designSize.height);
+    return m_scissorRects.back();
+}
+
+Vec2 SoftwareRenderer::pointToPixel(const Vec2& p) const {
+    return {p.x * m_scaleX, (m_designSize.height - p.y) * m_scaleY};
+}
+
+Color4B SoftwareRenderer::getPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color4B(0, 0, 0, 0);
+    const uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+Color4B SoftwareRenderer::getPixelAtPoint(const Vec2& designPoint) const {
+    Vec2 px = pointToPixel(designPoint);
+    return getPixel(static_cast<int>(std::floor(px.x)), static_cast<int>(std::floor(px.y)));
+}
+
+void SoftwareRenderer::drawQuad(const Texture2D* texture, const Quad& quad) {
+    const PixelRect& box = clip();
+    if (box.empty() || quad.color.a == 0) {
+        ++m_quadsSkipped;
+        return;
+    }
+
+    // Corners in pixel space, walked around the outline: BL, BR, TR, TL.
+    static const int ORDER[4] = {0, 1, 3, 2};
+    PointD pts[4];
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& c = quad.corners[ORDER[i]];
+        if (!std::isfinite(c.position.x) || !std::isfinite(c.position.y) || !std::isfinite(c.u) ||
+            !std::isfinite(c.v)) {
+            logBadInputOnce("a quad with a corner that is not a number");
+            ++m_quadsSkipped;
+            return;
+        }
+        pts[i].x = static_cast<double>(c.position.x) * m_scaleX;
+        pts[i].y = (static_cast<double>(m_designSize.height) - c.position.y) * m_scaleY;
+        minX = std::min(minX, pts[i].x);
+        maxX = std::max(maxX, pts[i].x);
+        minY = std::min(minY, pts[i].y);
+        maxY = std::max(maxY, pts[i].y);
+    }
+    // Pixel centres (i + 0.5) that the bounding box can reach, within the clip.
+    int x0 = clampToInt(std::ceil(minX - 0.5), box.x0, box.x1);
+    int x1 = clampToInt(std::floor(maxX - 0.5) + 1.0, box.x0, box.x1);
+    int y0 = clampToInt(std::ceil(minY - 0.5), box.y0, box.y1);
+    int y1 = clampToInt(std::floor(maxY - 0.5) + 1.0, box.y0, box.y1);
+    if (x0 >= x1 || y0 >= y1) {
+        ++m_quadsSkipped;
+        return;
+    }
+    double area = orientationOf(pts, 4);
+    if (std::fabs(area) < 1e-9) {
+        ++m_quadsSkipped;
+        return;
+    }
+    Edge edges[4];
+    int edgeCount = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (makeEdge(pts[i], pts[(i + 1) % 4], area, edges[edgeCount])) ++edgeCount;
+    }
+
+    // Texture setup.
+    Sampler sampler;
+    TexMap maps[2];
+    bool split = false;
+    Edge diagonal;
+    SpanFn spanFn = nullptr;
+    Tint tint;
+    if (texture) {
+        int tw = texture->getPixelsWide(), th = texture->getPixelsHigh();
+        const std::vector<uint8_t>& px = texture->getPixels();
+        if (tw <= 0 || th <= 0 || px.size() < static_cast<size_t>(tw) * th * 4) {
+            logBadInputOnce("a texture without pixels");
+            ++m_quadsSkipped;
+            return;
+        }
+        sampler.pixels = px.data();
+        sampler.width = tw;
+        double u[4], v[4];
+        double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            const QuadVertex& c = quad.corners[ORDER[i]];
+            u[i] = static_cast<double>(c.u) * tw;
+            v[i] = static_cast<double>(c.v) * th;
+            uMin = std::min(uMin, u[i]);
+            uMax = std::max(uMax, u[i]);
+            vMin = std::min(vMin, v[i]);
+            vMax = std::max(vMax, v[i]);
+        }
+        // Reads stay inside the quad's own frame, so atlas neighbours never bleed in.
+        sampler.tx0 = clampToInt(std::floor(uMin + 1e-3), 0, tw - 1);
+        sampler.tx1 = std::max(sampler.tx0, clampToInt(std::ceil(uMax - 1e-3) - 1, 0, tw - 1));
+        sampler.ty0 = clampToInt(std::floor(vMin + 1e-3), 0, th - 1);
+        sampler.ty1 = std::max(sampler.ty0, clampToInt(std::ceil(vMax - 1e-3) - 1, 0, th - 1));
+
+        // Triangles BL-BR-TL and TR-TL-BR (outline indices 0,1,3 and 2,3,1).
+        PointD t1[3] = {pts[0], pts[1], pts[3]};
+        double u1[3] = {u[0], u[1], u[3]}, v1[3] = {v[0], v[1], v[3]};
+        PointD t2[3] = {pts[2], pts[3], pts[1]};
+        double u2[3] = {u[2], u[3], u[1]}, v2[3] = {v[2], v[3], v[1]};
+        bool ok1 = makeTexMap(t1, u1, v1, maps[0]);
+        bool ok2 = makeTexMap(t2, u2, v2, maps[1]);
+        if (!ok1 && !ok2) {
+            ++m_quadsSkipped;
+            return;
+        }
+        if (!ok1) maps[0] = maps[1];
+        if (!ok2) maps[1] = maps[0];
+        // Quads from nodes are parallelograms with one affine map; anything else is drawn as
+        // two triangles split along the BR-TL diagonal.
+        auto near = [](double a, double b, double tol) { return std::fabs(a - b) <= tol; };
+        bool parallelogram = near(pts[2].x, pts[1].x + pts[3].x - pts[0].x, 0.01) &&
+                             near(pts[2].y, pts[1].y + pts[3].y - pts[0].y, 0.01) &&
+                             near(u[2], u[1] + u[3] - u[0], 0.01) &&
+                             near(v[2], v[1] + v[3] - v[0], 0.01);
+        if (!parallelogram && ok1 && ok2) {
+            split = makeEdge(pts[1], pts[3], orientationOf(t1, 3), diagonal);
+        }
+
+        const Color4B& c = quad.color;
+        tint = {c.r, c.g, c.b, c.a};
+        bool white = c.r == 255 && c.g == 255 && c.b == 255;
+        bool bilinear = m_filter == Filter::FILTER_BILINEAR;
+        if (m_filter == Filter::FILTER_AUTO)
+            bilinear = !(split ? false : isWholeMagnification(maps[0]));
+        if (white && c.a == 255) {
+            spanFn = bilinear ? texturedSpan<true, TintKind::TINT_NONE>
+                              : texturedSpan<false, TintKind::TINT_NONE>;
+        } else if (white) {
+            spanFn = bilinear ? texturedSpan<true, TintKind::TINT_ALPHA>
+                              : texturedSpan<false, TintKind::TINT_ALPHA>;
+        } else {
+            spanFn = bilinear ? texturedSpan<true, TintKind::TINT_COLOR>
+                              : texturedSpan<false, TintKind::TINT_COLOR>;
+        }
+    }
+
+    uint8_t* rowBase = m_pixels.data();
+    const size_t stride = static_cast<size_t>(m_width) * 4;
+    auto drawSpan = [&](int j, double yc, int lo, int hi, const TexMap& m) {
+        if (lo >= hi) return;
+        uint8_t* dst = rowBase + j * stride + static_cast<size_t>(lo) * 4;
+        if (!texture) {
+            fillSolidSpan(dst, hi - lo, quad.color);
+            return;
+        }
+        double xc = lo + 0.5;
+        int64_t u = toFixed(m.ua * xc + m.ub * yc + m.uc);
+        int64_t v = toFixed(m.va * xc + m.vb * yc + m.vc);
+        int64_t du = toFixed(m.ua), dv = toFixed(m.va);
+        spanFn(dst, hi - lo, u, v, du, dv, sampler, tint);
+    };
+
+    for (int j = y0; j < y1; ++j) {
+        double yc = j + 0.5;
+        int lo = x0, hi = x1;
+        for (int e = 0; e < edgeCount && lo < hi; ++e) clipSpan(edges[e], yc, lo, hi);
+        if (lo >= hi) continue;
+        if (!split) {
+            drawSpan(j, yc, lo, hi, maps[0]);
+            continue;
+        }
+        int k = lo;
+        bool firstOnRight = splitSpan(diagonal, yc, lo, hi, k);
+        if (firstOnRight) {
+            drawSpan(j, yc, lo, k, maps[1]);
+            drawSpan(j, yc, k, hi, maps[0]);
+        } else {
+            drawSpan(j, yc, lo, k, maps[0]);
+            drawSpan(j, yc, k, hi, maps[1]);
+        }
+    }
+    ++m_quadsDrawn;
+}
+
+}  // namespace pollen

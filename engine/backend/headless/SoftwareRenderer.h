@@ -1,0 +1,87 @@
+#pragma once
+/// Draws into an RGBA8 pixel buffer in memory (straight alpha, rows from the top): the
+/// headless backend's renderer for screenshots and off-screen targets. Design points map to
+/// pixels by a scale per axis, design origin bottom left, pixel origin top left.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/RenderTexture.h"
+#include "core/Renderer.h"
+#include "core/Types.h"
+
+namespace pollen {
+
+class Texture2D;
+
+class SoftwareRenderer : public OffscreenRenderer {
+public:
+    /// Auto filters pictures that are scaled down, rotated or scaled by fractions and samples
+    /// the nearest texel where each texel covers whole pixels (the same look, far cheaper).
+    enum class Filter { FILTER_AUTO, FILTER_NEAREST, FILTER_BILINEAR };
+
+    /// A buffer of (design size × zoom) pixels, rounded.
+    SoftwareRenderer(const Size& designSize, float zoom);
+    /// A buffer of exactly w × h pixels showing `designSize` points (stretched if need be).
+    SoftwareRenderer(int pixelsWide, int pixelsHigh, const Size& designSize);
+
+    /// The factory that RenderTexture uses.
+    static std::unique_ptr<OffscreenRenderer> createOffscreen(int w, int h, Size designSize);
+
+    // --- Renderer -------------------------------------------------------------------------
+    void beginFrame(const Color4B& clear) override;
+    void endFrame() override;
+    void drawQuad(const Texture2D* texture, const Quad& quad) override;
+    void pushScissor(const Rect& worldRect) override;
+    void popScissor() override;
+    Rect currentScissor() const override;
+
+    // --- Result ---------------------------------------------------------------------------
+    int getPixelsWide() const override { return m_width; }
+    int getPixelsHigh() const override { return m_height; }
+    const std::vector<uint8_t>& getPixels() const override { return m_pixels; }
+    /// Pixel (x, y) from the top left; transparent black outside the buffer.
+    Color4B getPixel(int x, int y) const;
+    /// The pixel that covers a design point.
+    Color4B getPixelAtPoint(const Vec2& designPoint) const;
+    /// A design point in pixel coordinates (top left origin, not rounded).
+    Vec2 pointToPixel(const Vec2& designPoint) const;
+
+    const Size& getDesignSize() const { return m_designSize; }
+    void setFilter(Filter filter) { m_filter = filter; }
+    Filter getFilter() const { return m_filter; }
+
+    /// Quads drawn and quads skipped (outside the clip, invisible or bad) since beginFrame.
+    unsigned int getQuadsDrawn() const { return m_quadsDrawn; }
+    unsigned int getQuadsSkipped() const { return m_quadsSkipped; }
+
+private:
+    /// Pixels whose centres lie in [x0, x1) × [y0, y1).
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+
+    PixelRect toPixelRect(const Rect& worldRect) const;
+    const PixelRect& clip() const;
+    void logBadInputOnce(const char* what);
+
+    int m_width = 0;
+    int m_height = 0;
+    Size m_designSize;
+    float m_scaleX = 1.f;
+    float m_scaleY = 1.f;
+    Filter m_filter = Filter::FILTER_AUTO;
+    std::vector<uint8_t> m_pixels;
+
+    std::vector<Rect> m_scissorRects;        ///< intersected, world space
+    std::vector<PixelRect> m_scissorPixels;  ///< the same, in pixels
+    PixelRect m_fullRect;
+
+    unsigned int m_quadsDrawn = 0;
+    unsigned int m_quadsSkipped = 0;
+    bool m_loggedBadInput = false;
+};
+
+}  // namespace pollen
