@@ -6,6 +6,7 @@
 
 #include "HeadlessHost.h"
 #include "NodeInspector.h"
+#include "backend/headless/HeadlessBackend.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/Log.h"
@@ -45,7 +46,10 @@ bool storeValueMatches(const pollen::StoreValue& value, const std::string& expec
 }  // namespace
 
 ScriptRunner::ScriptRunner(HeadlessHost& host, PlatformStandIn& platform, AppFactory factory)
-    : m_host(host), m_platform(platform), m_factory(std::move(factory)) {
+    : m_host(host),
+      m_platform(platform),
+      m_factory(std::move(factory)),
+      m_screenshot(pollen::HeadlessBackend::captureScreenshot) {
     m_logSink =
         pollen::addLogSink([this](const std::string& line) { m_logSinceExpect.push_back(line); });
 }
