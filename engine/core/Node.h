@@ -45,7 +45,8 @@ public:
     void removeFromParent() { removeFromParentAndCleanup(true); }
     /// Changes the child's z; it becomes the last of its new z (a fresh order of arrival).
     virtual void reorderChild(Node* child, int zOrder);
-    /// Sorts children by (z, order of arrival) if anything changed since the last sort.
+    /// Children are kept sorted as they are added and reordered; this only restores the order
+    /// after a subclass changed m_children itself (and called childrenWillChange).
     void sortAllChildren();
 
     int getTag() const { return m_tag; }
@@ -127,6 +128,8 @@ public:
     virtual void cleanup();
 
     // --- Schedules ------------------------------------------------------------------------
+    // Schedules and actions are kept while the node is off stage but run only while it is
+    // running (between onEnter and onExit); cleanup() ends them.
     /// `update(dt)` every frame; lower priorities run first.
     void scheduleUpdate();
     void scheduleUpdateWithPriority(int priority);
