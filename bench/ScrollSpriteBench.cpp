@@ -1,11 +1,17 @@
 // A panel's scrolling list on its own: the every-frame scroll bar while idle, a frame of
 // flick inertia, and one drag move (sample kept, rubber band applied) of a list of 60 items.
+// The global allocator is wrapped with a counter; "allocs_per_frame" should stay 0.
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "Utils/ScrollSprite.h"
 #include "core/Clock.h"
 #include "core/Director.h"
+#include "core/Log.h"
 #include "core/Menu.h"
 #include "core/MenuItem.h"
 #include "core/Ref.h"
@@ -15,6 +21,53 @@
 
 namespace {
 
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_allocations{0};
+
+void* countedAlloc(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAlloc(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+/// Counts the allocations between construction and report().
+class AllocationCount {
+public:
+    AllocationCount() {
+        g_allocations = 0;
+        g_counting = true;
+    }
+    void report(benchmark::State& state) {
+        g_counting = false;
+        state.counters["allocs_per_frame"] = benchmark::Counter(
+            static_cast<double>(g_allocations.load()), benchmark::Counter::kAvgIterations);
+    }
+};
+
 constexpr float FRAME = 1.f / 60.f;
 constexpr int ITEM_COUNT = 60;
 constexpr float ITEM_HEIGHT = 50.f;
@@ -23,6 +76,7 @@ constexpr float ITEM_HEIGHT = 50.f;
 class ListStage {
 public:
     ListStage() {
+        pollen::setLogToStdout(false);
         pollen::Clock::install(&m_clock);
         pollen::Director* director = pollen::Director::getInstance();
         director->reset();
@@ -45,12 +99,13 @@ public:
         m_list->setContainerSize(pollen::Size(300, ITEM_HEIGHT * ITEM_COUNT));
         m_list->setOffsetPosition(pollen::Vec2(0, 200));
         scene->addChild(m_list);
-        director->mainLoop(0.f);
+        director->mainLoop(FRAME);
         pollen::AutoreleasePool::getInstance()->clear();
     }
     ~ListStage() {
         pollen::Director::getInstance()->reset();
         pollen::Clock::install(nullptr);
+        pollen::setLogToStdout(true);
     }
     ScrollSprite* list() const { return m_list; }
     pollen::VirtualClock& clock() { return m_clock; }
@@ -63,10 +118,12 @@ private:
 void BM_ScrollBarFrame(benchmark::State& state) {
     ListStage stage;
     ScrollSprite* list = stage.list();
+    AllocationCount count;
     for (auto _ : state) {
         list->updateScrollBar(FRAME);
         benchmark::DoNotOptimize(list->getScrollBarSprite()->getPositionY());
     }
+    count.report(state);
 }
 BENCHMARK(BM_ScrollBarFrame);
 
@@ -74,12 +131,14 @@ void BM_InertiaFrame(benchmark::State& state) {
     ListStage stage;
     ScrollSprite* list = stage.list();
     pollen::Layer* container = list->getContainer();
+    AllocationCount count;
     for (auto _ : state) {
         // The container never reaches its far-away target, so every frame steps.
         container->setPositionY(1000.f);
         list->onInertiaScroll(FRAME);
         benchmark::DoNotOptimize(container->getPositionY());
     }
+    count.report(state);
 }
 BENCHMARK(BM_InertiaFrame);
 
@@ -89,6 +148,7 @@ void BM_DragMove(benchmark::State& state) {
     pollen::RefPtr<pollen::Touch> touch = pollen::Touch::create(0, pollen::Vec2(150, 150));
     list->touchBegan(touch.get());
     float y = 150.f;
+    AllocationCount count;
     for (auto _ : state) {
         // Up and down within the list, so the drag never ends.
         y = y > 400.f ? 150.f : y + 1.f;
@@ -96,6 +156,7 @@ void BM_DragMove(benchmark::State& state) {
         touch->moveTo(pollen::Vec2(150, y));
         list->touchMoved(touch.get());
     }
+    count.report(state);
     list->touchCancelled(touch.get());
 }
 BENCHMARK(BM_DragMove);

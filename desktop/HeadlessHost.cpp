@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "NativeInit.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/Application.h"
 #include "core/AudioEngine.h"
@@ -124,8 +125,8 @@ void HeadlessHost::enterForeground() {
 }
 
 void HeadlessHost::contextLost() {
-    pollen::TextureCache::getInstance()->reloadAllTextures();
-    pollen::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
+    // The same second path of native init as on the phone.
+    NativeInit::contextRecreated();
 }
 
 void HeadlessHost::shutDown() {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "AppDelegate.h"
 #include "CommandLine.h"
-#include "EngineDemoApp.h"
+#include "DesktopUtils.h"
 #include "HeadlessHost.h"
 #include "PlatformStandIn.h"
 #include "Script.h"
@@ -20,7 +21,7 @@
 namespace {
 
 std::unique_ptr<pollen::Application> createApplication() {
-    return std::make_unique<desktop::EngineDemoApp>();
+    return std::make_unique<AppDelegate>();
 }
 
 void applyPlatform(const desktop::Options& o) {
@@ -49,11 +50,13 @@ int runScript(const desktop::Options& o) {
         std::fprintf(stderr, "buzzkin: %s\n", error.c_str());
         return 2;
     }
-    desktop::PlatformStandIn platform;
+    auto utils = std::make_unique<desktop::DesktopUtils>();
+    desktop::DesktopUtils& platform = *utils;
+    OsUtils::setSharedUtils(std::move(utils));
     desktop::ScriptRunner runner(host, platform, createApplication);
-    runner.setScreenshotWriter(pollen::HeadlessBackend::captureScreenshot);
     int failures = runner.run(parsed.lines);
     host.shutDown();
+    OsUtils::setSharedUtils(nullptr);
     if (failures > 0) {
         std::fprintf(stderr, "%s: %d failed\n", o.scriptFile.c_str(), failures);
         return 1;

@@ -1,6 +1,8 @@
 #pragma once
 /// The device bridge to what only the phone can do (store, posts, ranking, ads, dialogs, exit).
-/// The platform installs its subclass with setSharedUtils; until then requests are only logged.
+/// This base holds the platform-independent half: the answers that come back from the phone
+/// (dialog results, the social-post gift, rewards, the store's reports) and the screenshot.
+/// The platform class forwards the requests; by default that is AndroidUtils.
 
 #include <memory>
 #include <string>
@@ -15,6 +17,9 @@ enum AdsInterstitialType {
     ADS_INTERSTITIAL_TYPE_TITLE = 1,
 };
 
+constexpr const char NOTIFICATION_RESULT_DIALOG[] = "notificationResultDialog";
+constexpr const char SCREENSHOT_FILE_NAME[] = "screenshot.jpg";
+
 class OsUtils {
 public:
     enum SnsType {
@@ -23,9 +28,10 @@ public:
         SNS_TYPE_LINE = 3,
     };
 
-    /// The process-wide bridge.
+    /// The process-wide bridge; an AndroidUtils unless the front end installed another.
     static OsUtils* sharedUtils();
-    /// Installs the platform's bridge (owned from now on); null goes back to the logging one.
+    /// Installs the platform's bridge (owned from now on); null makes the next sharedUtils()
+    /// create a fresh AndroidUtils.
     static void setSharedUtils(std::unique_ptr<OsUtils> utils);
 
     OsUtils() = default;
@@ -33,16 +39,21 @@ public:
     OsUtils(const OsUtils&) = delete;
     OsUtils& operator=(const OsUtils&) = delete;
 
+    // Requests. The defaults only log; the platform class forwards them.
     virtual bool isIos();
     virtual bool snsEnable(int snsType);
     virtual void postSns(int snsType, const std::string& text, const std::string& imagePath);
+    /// The daily social-post gift: one diamond piece per calendar day, every third a diamond.
     virtual void onPostSnsClose();
+    /// Draws the running scene into SCREENSHOT_FILE_NAME in the writable folder; returns the name.
     virtual std::string saveScreenShot();
     virtual void showRankView();
     virtual void submitRankData(const std::string& leaderboardId, const std::string& score);
     virtual void showReviewView();
     virtual void startPurchase(const std::string& productId);
+    /// Disables every store product and forgets its price text.
     virtual void resetPurchaseData();
+    /// The store's product-information state as last reported (0 until a report).
     virtual int getPurchaseGetinfoState();
     virtual void showAdsWall();
     virtual void showRewardView();
@@ -56,6 +67,21 @@ public:
     virtual void showAlert(const std::string& message);
     virtual void showDialog(const std::string& title, const std::string& message,
                             const std::string& yes, const std::string& no, int tag);
+    /// Posts NOTIFICATION_RESULT_DIALOG with a NotificationDialogValue.
     virtual void onResultDialog(int tag, bool ok);
     virtual void runExit();
+
+    // Answers from the phone's side that have no slot of their own above.
+    /// Honey granted by the phone's reward offer. Negative points are refused (logged).
+    void addRewardPoints(bool success, int points);
+    /// A product's localized price text: the product becomes buyable.
+    void updatePurchasePrice(const std::string& productId, const std::string& priceText);
+    /// The store finished a purchase: posts "notificationEndPurchase" with a PurchaseResultValue.
+    void onEndPurchase(const std::string& productId, bool isSuccess);
+    /// The store's information state changed: remembered, then
+    /// "notificationUpdatePurchaseGetinfoState" is posted with it as a pollen::Integer.
+    void onUpdatePurchaseGetinfoState(int state);
+
+protected:
+    int m_purchaseGetinfoState = 0;
 };

@@ -12,6 +12,11 @@
 #include <limits>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "core/Clock.h"
 #include "core/FileUtils.h"
 #include "core/Log.h"
@@ -99,6 +104,29 @@ bool hasDatabaseHeader(const std::string& path) {
     return got == sizeof header && std::memcmp(header, MAGIC, sizeof header) == 0;
 }
 
+bool syncFile(const std::string& path) {
+#ifdef _WIN32
+    return true;
+#else
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#endif
+}
+
+// Makes a rename in the file's folder durable.
+void syncDirectory(const std::string& filePath) {
+#ifndef _WIN32
+    std::string folder = fs::path(filePath).parent_path().string();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#endif
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -162,23 +190,57 @@ void UserDefault::ensureOpen() {
     open(FileUtils::getInstance()->getWritablePath() + FILE_NAME);
 }
 
-bool UserDefault::open(const std::string& path) {
+bool UserDefault::open(const std::string& path, const std::string& vfsName) {
     close();
     m_opened = true;
     m_path = path;
+    m_vfs = vfsName;
+    m_restored = false;
+    m_flushesSinceGood = 0;
+    m_lastGoodTime = Clock::nowSeconds();
+    m_goodStale = false;
 
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
+    tidyLeftovers();
+    // A clean close folds the -wal into the file and removes it; one still there means the last
+    // process ended without closing, so the file gets the full check rather than the quick one.
+    m_uncleanExit = fs::exists(m_path + "-wal", ec);
+    if (m_uncleanExit) {
+        log("UserDefault: %s was not closed cleanly; checking it in full", m_path.c_str());
+    }
+
     OpenResult result = openConnection();
     if (result == OPEN_RESULT_DAMAGED) {
-        // Renamed while still open: closing first would let SQLite drop or fold in the -wal
-        // file, and the damaged save should be kept exactly as found.
-        moveAside();
-        closeConnection();
+        // Staged before the damaged file moves, so a kill in between still finds a copy to
+        // finish the restore with.
+        const bool staged = stageGoodCopy();
+        // Renamed while still open (and closed without a checkpoint): closing first would let
+        // SQLite drop or fold in the -wal file, and the damaged save should be kept as found.
+        const bool moved = moveAside();
+        closeConnection(true);
         m_values.clear();
+        const std::string staging = m_path + ".restore-tmp";
+        if (staged && moved) {
+            fs::rename(staging, m_path, ec);
+            if (!ec) {
+                syncDirectory(m_path);
+                m_restored = true;
+                log("UserDefault: restored the last good copy %s%s into %s", m_path.c_str(),
+                    GOOD_COPY_SUFFIX, m_path.c_str());
+            }
+        }
+        fs::remove(staging, ec);
         result = openConnection();
+        if (result == OPEN_RESULT_DAMAGED && m_restored) {
+            m_restored = false;
+            moveAside();
+            closeConnection(true);
+            m_values.clear();
+            result = openConnection();
+        }
     }
     if (result != OPEN_RESULT_OK) {
         closeConnection();
@@ -193,6 +255,7 @@ bool UserDefault::open(const std::string& path) {
 void UserDefault::close() {
     if (!m_opened) return;
     if (!m_dirty.empty() && m_db) flush();
+    if (m_db && m_goodStale) saveGoodCopy();
     closeConnection();
     m_values.clear();
     m_dirty.clear();
@@ -200,11 +263,14 @@ void UserDefault::close() {
     m_opened = false;
 }
 
-void UserDefault::closeConnection() {
+void UserDefault::closeConnection(bool keepFilesAsFound) {
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_delete);
     m_upsert = nullptr;
     m_delete = nullptr;
+    if (m_db && keepFilesAsFound) {
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     if (m_db) sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -222,8 +288,8 @@ UserDefault::OpenResult UserDefault::openConnection() {
         log("UserDefault: %s is not a database file", m_path.c_str());
         return OPEN_RESULT_DAMAGED;
     }
-    int rc =
-        sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             m_vfs.empty() ? nullptr : m_vfs.c_str());
     if (rc != SQLITE_OK) {
         log("UserDefault: cannot open %s: %s", m_path.c_str(),
             m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
@@ -240,7 +306,8 @@ UserDefault::OpenResult UserDefault::openConnection() {
 
     // Checked and read before anything is written, so a file we reject is moved aside unchanged.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr);
+    rc = sqlite3_prepare_v2(m_db, m_uncleanExit ? "PRAGMA integrity_check" : "PRAGMA quick_check",
+                            -1, &check, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "integrity check");
     bool healthy = false;
     std::string firstProblem;
@@ -356,18 +423,26 @@ bool UserDefault::loadRows() {
     return true;
 }
 
-void UserDefault::moveAside() {
+std::string UserDefault::brokenName() const {
     std::string target = m_path + ".broken-" + std::to_string(Clock::nowSeconds());
     std::error_code ec;
-    for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) {
+    for (int n = 1; fs::exists(target, ec) || fs::exists(target + "-wal", ec) ||
+                    fs::exists(target + "-shm", ec);
+         ++n) {
         target =
             m_path + ".broken-" + std::to_string(Clock::nowSeconds()) + "-" + std::to_string(n);
     }
+    return target;
+}
+
+bool UserDefault::moveAside() {
+    std::string target = brokenName();
+    std::error_code ec;
     fs::rename(m_path, target, ec);
     if (ec) {
         log("UserDefault: the store file %s is damaged and could not be moved aside: %s",
             m_path.c_str(), ec.message().c_str());
-        return;
+        return false;
     }
     for (const char* suffix : {"-wal", "-shm"}) {
         std::string companion = m_path + suffix;
@@ -379,8 +454,105 @@ void UserDefault::moveAside() {
             fs::remove(companion, ec);
         }
     }
-    log("UserDefault: the store file %s was damaged; moved it to %s and started a fresh store",
-        m_path.c_str(), target.c_str());
+    syncDirectory(m_path);
+    log("UserDefault: the store file %s was damaged; moved it to %s", m_path.c_str(),
+        target.c_str());
+    return true;
+}
+
+void UserDefault::tidyLeftovers() {
+    std::error_code ec;
+    // A copy being written when the process died is incomplete; the previous copy still stands.
+    fs::remove(m_path + ".good-tmp", ec);
+    fs::remove(m_path + ".good-tmp-journal", ec);
+
+    const std::string staging = m_path + ".restore-tmp";
+    if (fs::exists(m_path, ec)) {
+        fs::remove(staging, ec);
+        return;
+    }
+    // No file but companions: a move aside was cut short. They belong to the damaged file, and
+    // SQLite would replay that -wal into whatever file takes the name next.
+    std::string target;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string companion = m_path + suffix;
+        if (!fs::exists(companion, ec)) continue;
+        if (target.empty()) target = brokenName();
+        fs::rename(companion, target + suffix, ec);
+        if (ec) fs::remove(companion, ec);
+        log("UserDefault: moved the stray %s to %s%s", companion.c_str(), target.c_str(), suffix);
+    }
+    if (fs::exists(staging, ec)) {
+        // Staging completes before the damaged file moves, so this copy is whole; checked anyway.
+        if (checkFile(staging)) {
+            fs::rename(staging, m_path, ec);
+            if (!ec) {
+                syncDirectory(m_path);
+                m_restored = true;
+                log("UserDefault: finished restoring the last good copy into %s", m_path.c_str());
+            }
+        }
+        fs::remove(staging, ec);
+    }
+}
+
+bool UserDefault::checkFile(const std::string& path) const {
+    if (!hasDatabaseHeader(path)) return false;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY,
+                             m_vfs.empty() ? nullptr : m_vfs.c_str());
+    bool healthy = rc == SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+    if (healthy) {
+        healthy =
+            sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK;
+    }
+    if (healthy) {
+        int rows = 0;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            healthy =
+                healthy && text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+            ++rows;
+        }
+        healthy = healthy && rc == SQLITE_DONE && rows == 1;
+    }
+    sqlite3_finalize(statement);
+    statement = nullptr;
+    if (healthy) {
+        // The rows themselves must be readable, with the columns this store writes.
+        healthy = sqlite3_prepare_v2(db, "SELECT key, type, value FROM store", -1, &statement,
+                                     nullptr) == SQLITE_OK;
+        while (healthy && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        healthy = healthy && rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close_v2(db);
+    return healthy;
+}
+
+bool UserDefault::stageGoodCopy() {
+    const std::string good = m_path + GOOD_COPY_SUFFIX;
+    const std::string staging = m_path + ".restore-tmp";
+    std::error_code ec;
+    if (!fs::exists(good, ec)) return false;
+    if (!checkFile(good)) {
+        std::string target = good + ".broken-" + std::to_string(Clock::nowSeconds());
+        fs::rename(good, target, ec);
+        log("UserDefault: the last good copy %s failed its check; moved it to %s", good.c_str(),
+            target.c_str());
+        return false;
+    }
+    fs::remove(staging, ec);
+    fs::copy_file(good, staging, ec);
+    if (ec || !syncFile(staging)) {
+        log("UserDefault: could not stage the last good copy %s: %s", good.c_str(),
+            ec.message().c_str());
+        fs::remove(staging, ec);
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -627,6 +799,62 @@ bool UserDefault::flush() {
         return false;
     }
     m_dirty.clear();
+    ++m_flushesSinceGood;
+    m_goodStale = true;
+    maybeSaveGoodCopy();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The last good copy
+
+void UserDefault::setGoodCopyInterval(int flushes, int seconds) {
+    m_goodEveryFlushes = flushes < 1 ? 1 : flushes;
+    m_goodEverySeconds = seconds < 0 ? 0 : seconds;
+}
+
+void UserDefault::maybeSaveGoodCopy() {
+    std::error_code ec;
+    const int64_t now = Clock::nowSeconds();
+    // A clock set back counts as due, so a copy is never put off indefinitely.
+    const bool due = m_flushesSinceGood >= m_goodEveryFlushes ||
+                     now - m_lastGoodTime >= m_goodEverySeconds || now < m_lastGoodTime ||
+                     !fs::exists(m_path + GOOD_COPY_SUFFIX, ec);
+    if (due) saveGoodCopy();
+}
+
+bool UserDefault::saveGoodCopy() {
+    ensureOpen();
+    if (!m_db) return false;
+    const std::string good = m_path + GOOD_COPY_SUFFIX;
+    const std::string temporary = m_path + ".good-tmp";
+    std::error_code ec;
+    fs::remove(temporary, ec);
+
+    sqlite3_stmt* vacuum = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "VACUUM INTO ?1", -1, &vacuum, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(vacuum, 1, temporary.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(vacuum);
+    }
+    sqlite3_finalize(vacuum);
+    // VACUUM INTO does not sync its output; the copy must be on disk before it takes the name.
+    bool ok = rc == SQLITE_DONE && syncFile(temporary) && checkFile(temporary);
+    if (ok) {
+        fs::rename(temporary, good, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        log("UserDefault: the last good copy %s was not refreshed (%s); the previous one is kept",
+            good.c_str(),
+            rc == SQLITE_DONE ? "the new copy failed its check" : sqlite3_errmsg(m_db));
+        fs::remove(temporary, ec);
+        return false;
+    }
+    syncDirectory(good);
+    m_flushesSinceGood = 0;
+    m_lastGoodTime = Clock::nowSeconds();
+    m_goodStale = false;
     return true;
 }
 

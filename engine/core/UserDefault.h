@@ -1,6 +1,8 @@
 #pragma once
 /// The persistent key-value store: typed values in memory, saved to one SQLite file on flush.
 /// Memory is the truth; flush writes every changed key in one transaction (all or nothing).
+/// Beside the file lives a last good copy (FILE_NAME + GOOD_COPY_SUFFIX) that replaces a damaged
+/// file on open; damaged files are renamed aside, never deleted.
 
 #include <cstdint>
 #include <map>
@@ -42,16 +44,24 @@ public:
     /// Opens the store in FileUtils' writable folder on first use of a getter or setter.
     static UserDefault* getInstance();
     static constexpr const char* FILE_NAME = "store.sqlite3";
+    static constexpr const char* GOOD_COPY_SUFFIX = ".good";
 
     /// Closes any open store and opens the database file at `path` (its folder is created).
-    /// A damaged file is moved aside and a fresh store started. Returns false when no file could
-    /// be used at all; the store then lives in memory only and every flush fails.
-    bool open(const std::string& path);
+    /// A file left open by a killed process (its -wal still there) gets a full integrity check.
+    /// A damaged file is moved aside and replaced by the last good copy if that passes its
+    /// check, else a fresh store starts. Returns false when no file could be used at all; the
+    /// store then lives in memory only and every flush fails. `vfsName` picks a registered
+    /// SQLite VFS (tests inject I/O faults through one); empty means SQLite's default.
+    bool open(const std::string& path, const std::string& vfsName = std::string());
     /// Flushes pending changes, then closes the connection and forgets every value.
     void close();
     /// Whether a database file is in use (false when the store fell back to memory only).
     bool isOpen() const { return m_db != nullptr; }
     const std::string& getPath() const { return m_path; }
+    /// Whether the last open found the file not closed cleanly.
+    bool wasUncleanExit() const { return m_uncleanExit; }
+    /// Whether the last open replaced a damaged file with the last good copy.
+    bool wasRestoredFromGoodCopy() const { return m_restored; }
 
     bool getBoolForKey(const std::string& key, bool defaultValue);
     /// Values outside int's range are clamped (logged).
@@ -81,6 +91,14 @@ public:
     /// How long a flush waits for another process holding the file (milliseconds).
     void setBusyTimeout(int milliseconds);
 
+    /// A successful flush refreshes the last good copy once `flushes` flushes or `seconds` of
+    /// clock time have passed since the previous copy (or when there is none); a clean close
+    /// refreshes it too. Defaults: 20 flushes, 60 seconds.
+    void setGoodCopyInterval(int flushes, int seconds);
+    /// Writes the last good copy now. The new copy replaces the old one only after passing its
+    /// own check; false (logged) when it did not, the old copy then stays.
+    bool saveGoodCopy();
+
 private:
     UserDefault() = default;
     ~UserDefault() = default;
@@ -91,8 +109,13 @@ private:
 
     void ensureOpen();
     OpenResult openConnection();
-    void closeConnection();
-    void moveAside();
+    void closeConnection(bool keepFilesAsFound = false);
+    bool moveAside();
+    std::string brokenName() const;
+    void tidyLeftovers();
+    bool stageGoodCopy();
+    bool checkFile(const std::string& path) const;
+    void maybeSaveGoodCopy();
     bool loadRows();
     void put(const std::string& key, StoreValue value);
     const StoreValue* find(const std::string& key);
@@ -103,6 +126,14 @@ private:
     bool m_opened = false;
     bool m_triedDefault = false;
     int m_busyTimeoutMs = 2000;
+    std::string m_vfs;
+    bool m_uncleanExit = false;
+    bool m_restored = false;
+    int m_goodEveryFlushes = 20;
+    int m_goodEverySeconds = 60;
+    int m_flushesSinceGood = 0;
+    int64_t m_lastGoodTime = 0;
+    bool m_goodStale = false;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;

@@ -7,11 +7,13 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/Log.h"
 #include "core/UserDefault.h"
 
@@ -415,6 +417,7 @@ TEST_F(UserDefaultTest, DamagedFilesAreMovedAsideAndAFreshStoreStarts) {
         for (const std::string& name : brokenFiles()) fs::remove(m_dir + "/" + name);
         fs::remove(m_path + "-wal");
         fs::remove(m_path + "-shm");
+        fs::remove(m_path + UserDefault::GOOD_COPY_SUFFIX);  // no copy to fall back to here
         writeFile(m_path, c.bytes);
         writeFile(m_path + "-wal", "stale wal");
         m_log.clear();
@@ -478,6 +481,218 @@ TEST_F(UserDefaultTest, UnusableRowsAreSkippedAndLeftInTheFile) {
     ASSERT_TRUE(store()->flush());
     RawDatabase raw(m_path);
     EXPECT_EQ(raw.row("textInt"), "int|text|five");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unclean exits and the last good copy
+
+// Writes `keys` string values tagged with `generation` and flushes them.
+void saveGeneration(UserDefault* store, int generation, int keys = 120) {
+    for (int k = 0; k < keys; ++k) {
+        store->setStringForKey("key" + std::to_string(k),
+                               "generation " + std::to_string(generation) + std::string(40, 'g'));
+    }
+    store->setIntegerForKey("generation", generation);
+    ASSERT_TRUE(store->flush());
+}
+
+int storedGeneration(const std::string& path) {
+    RawDatabase raw(path);
+    std::string row = raw.row("generation");
+    return row.empty() ? -1 : std::stoi(row.substr(row.rfind('|') + 1));
+}
+
+// Overwrites everything after the first page, keeping the header so SQLite opens the file.
+void damagePages(const std::string& path) {
+    std::string bytes = readFile(path);
+    for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x5A);
+    writeFile(path, bytes);
+}
+
+TEST_F(UserDefaultTest, AFileLeftOpenByAnEndedProcessGetsTheFullCheck) {
+    struct ExitCase {
+        const char* name;
+        bool closeCleanly;
+    };
+    const std::vector<ExitCase> cases = {{"closed", true}, {"ended without closing", false}};
+    store()->close();
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            UserDefault* saver = UserDefault::getInstance();
+            saver->open(m_path);
+            saver->setStringForKey("mode", c.name);
+            saver->flush();
+            if (c.closeCleanly) saver->close();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        m_log.clear();
+        ASSERT_TRUE(store()->open(m_path));
+        EXPECT_EQ(store()->wasUncleanExit(), !c.closeCleanly);
+        EXPECT_EQ(logContains("not closed cleanly"), !c.closeCleanly);
+        EXPECT_EQ(store()->getStringForKey("mode", ""), c.name);
+        EXPECT_TRUE(brokenFiles().empty());
+        store()->close();
+    }
+}
+
+TEST_F(UserDefaultTest, TheGoodCopyFollowsFlushCountClockAndClose) {
+    VirtualClock clock({1700000000, 0});
+    Clock::install(&clock);
+    store()->close();
+    store()->setGoodCopyInterval(3, 60);
+    ASSERT_TRUE(store()->open(m_path));
+    const std::string good = m_path + UserDefault::GOOD_COPY_SUFFIX;
+
+    struct Step {
+        const char* what;
+        double advanceSeconds;
+        int copiedGeneration;  // in the good copy after the step
+    };
+    const std::vector<Step> steps = {
+        {"first flush: no copy yet", 0, 1},     {"second", 1, 1},          {"third", 1, 1},
+        {"fourth: three since the copy", 1, 4}, {"a minute later", 60, 5}, {"right after", 1, 5},
+    };
+    int generation = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        clock.advance(step.advanceSeconds);
+        saveGeneration(store(), ++generation, 10);
+        EXPECT_EQ(storedGeneration(good), step.copiedGeneration);
+    }
+    store()->close();
+    EXPECT_EQ(storedGeneration(good), generation) << "a clean close refreshes the copy";
+    Clock::install(nullptr);
+}
+
+TEST_F(UserDefaultTest, ADamagedFileIsReplacedByTheLastGoodCopy) {
+    struct DamageCase {
+        const char* name;
+        bool garbageHeader;
+        bool leaveWal;  // damaged while another process still had it open
+    };
+    const std::vector<DamageCase> cases = {{"garbage", true, false},
+                                           {"damaged pages", false, false},
+                                           {"damaged pages, -wal", false, true}};
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        store()->close();
+        for (const std::string& name : brokenFiles()) fs::remove(m_dir + "/" + name);
+        ASSERT_TRUE(store()->open(m_path));
+        saveGeneration(store(), 7);
+        store()->close();  // checkpointed into the file and copied
+        ASSERT_EQ(storedGeneration(m_path + UserDefault::GOOD_COPY_SUFFIX), 7);
+        const std::string goodBytes = readFile(m_path + UserDefault::GOOD_COPY_SUFFIX);
+
+        if (c.garbageHeader) {
+            writeFile(m_path, std::string(9000, 'x'));
+        } else {
+            damagePages(m_path);
+        }
+        if (c.leaveWal) writeFile(m_path + "-wal", "");
+        const std::string damaged = readFile(m_path);
+        m_log.clear();
+
+        ASSERT_TRUE(store()->open(m_path));
+        EXPECT_TRUE(store()->wasRestoredFromGoodCopy());
+        EXPECT_EQ(store()->wasUncleanExit(), c.leaveWal);
+        EXPECT_TRUE(logContains("restored the last good copy"));
+        EXPECT_EQ(store()->getIntegerForKey("generation", 0), 7);
+        EXPECT_EQ(store()->getStringForKey("key119", ""), "generation 7" + std::string(40, 'g'));
+        EXPECT_EQ(readFile(m_path + UserDefault::GOOD_COPY_SUFFIX), goodBytes);
+
+        std::vector<std::string> kept = brokenFiles();
+        bool keptAsFound = false;
+        for (const std::string& name : kept) keptAsFound |= readFile(m_dir + "/" + name) == damaged;
+        EXPECT_TRUE(keptAsFound) << "the damaged file stays for inspection";
+    }
+}
+
+TEST_F(UserDefaultTest, ADamagedGoodCopyIsSetAsideAndNeverRestored) {
+    saveGeneration(store(), 3);
+    store()->close();
+    damagePages(m_path + UserDefault::GOOD_COPY_SUFFIX);
+    damagePages(m_path);
+    m_log.clear();
+
+    ASSERT_TRUE(store()->open(m_path));
+    EXPECT_FALSE(store()->wasRestoredFromGoodCopy());
+    EXPECT_TRUE(store()->getAllEntries().empty()) << "a fresh store rather than a damaged copy";
+    EXPECT_TRUE(logContains("failed its check"));
+    EXPECT_FALSE(fs::exists(m_path + UserDefault::GOOD_COPY_SUFFIX));
+    int kept = 0;
+    for (const std::string& name : brokenFiles()) {
+        kept += name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos;
+    }
+    EXPECT_EQ(kept, 2) << "both damaged files are kept";
+}
+
+TEST_F(UserDefaultTest, ACopyOfADamagedFileNeverReplacesTheGoodCopy) {
+    saveGeneration(store(), 4);
+    store()->close();
+    ASSERT_TRUE(store()->open(m_path));
+    const std::string goodBytes = readFile(m_path + UserDefault::GOOD_COPY_SUFFIX);
+    ASSERT_FALSE(goodBytes.empty());
+
+    // Damaged under the open connection: every page now comes from the damaged file.
+    {
+        RawDatabase raw(m_path);
+        ASSERT_TRUE(raw.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    damagePages(m_path);
+    m_log.clear();
+    EXPECT_FALSE(store()->saveGoodCopy());
+    EXPECT_TRUE(logContains("was not refreshed"));
+    EXPECT_EQ(readFile(m_path + UserDefault::GOOD_COPY_SUFFIX), goodBytes);
+    EXPECT_FALSE(fs::exists(m_path + ".good-tmp"));
+}
+
+TEST_F(UserDefaultTest, LeftoversOfAnInterruptedCopyOrRestoreAreSettled) {
+    saveGeneration(store(), 5);
+    store()->close();
+    const std::string good = m_path + UserDefault::GOOD_COPY_SUFFIX;
+
+    struct LeftoverCase {
+        const char* name;
+        std::function<void()> arrange;
+        int expectedGeneration;
+        bool expectRestored;
+    };
+    const std::vector<LeftoverCase> cases = {
+        {"half-written copy", [&] { writeFile(m_path + ".good-tmp", "half a copy"); }, 5, false},
+        {"file moved aside, staged copy not yet in place",
+         [&] {
+             fs::copy_file(good, m_path + ".restore-tmp", fs::copy_options::overwrite_existing);
+             fs::rename(m_path, m_dir + "/store.sqlite3.broken-1");
+         },
+         5, true},
+        {"file moved aside, its -wal not yet",
+         [&] {
+             fs::rename(m_path, m_dir + "/store.sqlite3.broken-2");
+             writeFile(m_path + "-wal", "wal of the damaged file");
+         },
+         -1, false},
+    };
+    for (const LeftoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        ASSERT_TRUE(store()->open(m_path));
+        EXPECT_EQ(store()->getIntegerForKey("generation", -1), c.expectedGeneration);
+        EXPECT_EQ(store()->wasRestoredFromGoodCopy(), c.expectRestored);
+        EXPECT_FALSE(fs::exists(m_path + ".good-tmp"));
+        EXPECT_FALSE(fs::exists(m_path + ".restore-tmp"));
+        store()->close();
+        EXPECT_FALSE(fs::exists(m_path + "-wal"));
+    }
+    bool strayKept = false;
+    for (const std::string& name : brokenFiles()) {
+        strayKept |= readFile(m_dir + "/" + name) == "wal of the damaged file";
+    }
+    EXPECT_TRUE(strayKept);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,5 @@
+#include "Common/NotificationDialogValue.h"
+
+NotificationDialogValue* NotificationDialogValue::create() {
+    return pollen::createWithInit<NotificationDialogValue>();
+}

@@ -1,0 +1,131 @@
+#include "Parts/RoomSprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ActionEase.h"
+#include "core/ActionInterval.h"
+
+int RoomSprite::s_nextId = 1;
+
+namespace {
+const char* const kFrameNone = "game_home_room_none.png";
+const char* const kFrameRoom = "game_home_room.png";
+const char* const kFrameAway = "game_home_sign_01.png";
+const char* const kFrameReturned = "game_home_sign_02.png";
+const char* const kFrameBarFrame = "game_home_room_bar_frame.png";
+const char* const kFrameBar = "game_home_room_bar.png";
+
+uint8_t colorComponent(int value) {
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
+}  // namespace
+
+RoomSprite* RoomSprite::create() {
+    return pollen::createWithInit<RoomSprite>();
+}
+
+bool RoomSprite::init() {
+    // Sprite::init, not initWithSpriteFrameName: that one calls back into this init.
+    if (!pollen::Sprite::init()) return false;
+    setSpriteFrame(kFrameNone);
+    m_id = s_nextId++;
+
+    pollen::Sprite* frame = pollen::Sprite::createWithSpriteFrameName(kFrameBarFrame);
+    frame->setPosition(25.f, 7.5f);
+    addChild(frame, TAG_BAR_FRAME, TAG_BAR_FRAME);
+
+    pollen::Sprite* bar = pollen::Sprite::createWithSpriteFrameName(kFrameBar);
+    bar->setAnchorPoint(pollen::Vec2(0.f, 0.f));
+    bar->setPosition(1.f, 1.f);
+    bar->setScaleX(0.f);
+    bar->setColor(pollen::Color3B(0, 255, 0));
+    frame->addChild(bar, -1, TAG_BAR);
+
+    pollen::Sprite* barBg = pollen::Sprite::createWithSpriteFrameName(kFrameBar);
+    barBg->setAnchorPoint(pollen::Vec2(0.f, 0.f));
+    barBg->setPosition(1.f, 1.f);
+    barBg->setOpacity(128);
+    frame->addChild(barBg, -2, TAG_BAR_BG);
+
+    frame->setVisible(false);
+    bar->setVisible(false);
+    setVisible(false);
+    return true;
+}
+
+pollen::Node* RoomSprite::getBar() const {
+    pollen::Node* frame = getBarFrame();
+    return frame ? frame->getChildByTag(TAG_BAR) : nullptr;
+}
+
+void RoomSprite::setState(RoomState state) {
+    const RoomState previous = m_state;
+    m_state = state;
+    setVisible(true);
+    pollen::Node* frame = getBarFrame();
+    pollen::Node* bar = getBar();
+    if (frame) frame->setVisible(false);
+    if (bar) bar->setVisible(false);
+
+    switch (state) {
+        case ROOM_STATE_HIDDEN:
+            setVisible(false);
+            break;
+        case ROOM_STATE_UNBUILT:
+            setSpriteFrame(kFrameNone);
+            break;
+        case ROOM_STATE_EMPTY:
+            setSpriteFrame(kFrameRoom);
+            if (previous != ROOM_STATE_EMPTY) {
+                stopAllActions();
+                setScale(0.9f);
+                runAction(pollen::Sequence::create(
+                    pollen::EaseSineOut::create(pollen::ScaleTo::create(0.1f, 1.15f)),
+                    pollen::EaseSineIn::create(pollen::ScaleTo::create(0.04f, 1.0f))));
+            }
+            break;
+        case ROOM_STATE_OCCUPIED:
+            setSpriteFrame(kFrameRoom);
+            break;
+        case ROOM_STATE_AWAY:
+            setSpriteFrame(kFrameAway);
+            break;
+        case ROOM_STATE_RETURNED:
+            setSpriteFrame(kFrameReturned);
+            break;
+    }
+
+    if (state == ROOM_STATE_OCCUPIED || state == ROOM_STATE_AWAY || state == ROOM_STATE_RETURNED) {
+        if (frame) frame->setVisible(true);
+        if (bar) {
+            bar->setVisible(true);
+            bar->setScaleX(0.f);
+        }
+    }
+}
+
+void RoomSprite::updateTimeScale(float progress, bool boosted) {
+    if (m_state == ROOM_STATE_EMPTY) return;
+    pollen::Node* bar = getBar();
+    if (!bar) return;
+    const float x = std::clamp(std::isfinite(progress) ? progress : 0.f, 0.f, 1.f);
+    const int g = boosted ? -5 : 0;
+    const int b0 = boosted ? 255 : 200;
+    const int b1 = boosted ? 0 : -200;
+    bar->setScaleX(x);
+    bar->setColor(pollen::Color3B(
+        colorComponent(230 + static_cast<int>(std::floor(-230.f * x))),
+        colorComponent(255 + static_cast<int>(std::floor(static_cast<float>(g) * x))),
+        colorComponent(b0 + static_cast<int>(std::floor(static_cast<float>(b1) * x)))));
+}
+
+void RoomSprite::showBounce() {
+    pollen::Node* frame = getBarFrame();
+    if (!frame) return;
+    frame->stopAllActions();
+    const float first = std::max(0.f, (1.4f - frame->getScale()) / 0.4f * 0.06f);
+    frame->runAction(pollen::Sequence::create(pollen::ScaleTo::create(first, 1.4f),
+                                              pollen::ScaleTo::create(0.12f, 0.8f),
+                                              pollen::ScaleTo::create(0.08f, 1.0f)));
+}

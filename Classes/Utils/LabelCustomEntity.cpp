@@ -1,0 +1,5 @@
+#include "Utils/LabelCustomEntity.h"
+
+LabelCustomEntity* LabelCustomEntity::create() {
+    return pollen::createWithInit<LabelCustomEntity>();
+}

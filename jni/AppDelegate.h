@@ -1,0 +1,16 @@
+#pragma once
+/// The game's application object: the launch (design resolution, resource folder, records,
+/// sounds, atlases, title scene) and the background and foreground steps. No state of its own.
+
+#include "core/Application.h"
+
+constexpr const char NOTIFICATION_ENTER_FOREGROUND[] = "notificationEnterForeground";
+
+class AppDelegate : public pollen::Application {
+public:
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    /// Posts NOTIFICATION_ENTER_FOREGROUND last, once the play clock, animation and audio
+    /// are back, so the game scene and the home field catch up on a running game.
+    void applicationWillEnterForeground() override;
+};

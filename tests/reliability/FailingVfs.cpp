@@ -1,0 +1,201 @@
+#include "FailingVfs.h"
+
+#include <cstring>
+
+namespace reliability {
+
+namespace {
+
+// Our file header, followed in the same allocation by the default VFS's own file object.
+struct FailingFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+
+sqlite3_vfs* realVfs() {
+    return static_cast<sqlite3_vfs*>(FailingVfs::instance().realVfsData());
+}
+
+sqlite3_file* real(sqlite3_file* file) {
+    return reinterpret_cast<FailingFile*>(file)->real;
+}
+
+int fileClose(sqlite3_file* file) {
+    sqlite3_file* r = real(file);
+    return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+}
+int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
+}
+int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    FailingVfs& vfs = FailingVfs::instance();
+    if (vfs.shouldFail(FailingVfs::OPERATION_WRITE)) return vfs.errorCode();
+    return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
+}
+int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    return real(file)->pMethods->xTruncate(real(file), size);
+}
+int fileSync(sqlite3_file* file, int flags) {
+    FailingVfs& vfs = FailingVfs::instance();
+    if (vfs.shouldFail(FailingVfs::OPERATION_SYNC)) return vfs.errorCode();
+    return real(file)->pMethods->xSync(real(file), flags);
+}
+int fileSize(sqlite3_file* file, sqlite3_int64* size) {
+    return real(file)->pMethods->xFileSize(real(file), size);
+}
+int fileLock(sqlite3_file* file, int lock) {
+    return real(file)->pMethods->xLock(real(file), lock);
+}
+int fileUnlock(sqlite3_file* file, int lock) {
+    return real(file)->pMethods->xUnlock(real(file), lock);
+}
+int fileCheckReservedLock(sqlite3_file* file, int* out) {
+    return real(file)->pMethods->xCheckReservedLock(real(file), out);
+}
+int fileControl(sqlite3_file* file, int op, void* arg) {
+    return real(file)->pMethods->xFileControl(real(file), op, arg);
+}
+int fileSectorSize(sqlite3_file* file) {
+    return real(file)->pMethods->xSectorSize(real(file));
+}
+int fileDeviceCharacteristics(sqlite3_file* file) {
+    return real(file)->pMethods->xDeviceCharacteristics(real(file));
+}
+int fileShmMap(sqlite3_file* file, int page, int size, int extend, void volatile** out) {
+    return real(file)->pMethods->xShmMap(real(file), page, size, extend, out);
+}
+int fileShmLock(sqlite3_file* file, int offset, int n, int flags) {
+    return real(file)->pMethods->xShmLock(real(file), offset, n, flags);
+}
+void fileShmBarrier(sqlite3_file* file) {
+    real(file)->pMethods->xShmBarrier(real(file));
+}
+int fileShmUnmap(sqlite3_file* file, int deleteFlag) {
+    return real(file)->pMethods->xShmUnmap(real(file), deleteFlag);
+}
+
+// Version 2: no memory-mapped reads, so every page goes through xRead and xWrite.
+const sqlite3_io_methods FILE_METHODS = {
+    2,
+    fileClose,
+    fileRead,
+    fileWrite,
+    fileTruncate,
+    fileSync,
+    fileSize,
+    fileLock,
+    fileUnlock,
+    fileCheckReservedLock,
+    fileControl,
+    fileSectorSize,
+    fileDeviceCharacteristics,
+    fileShmMap,
+    fileShmLock,
+    fileShmBarrier,
+    fileShmUnmap,
+    nullptr,
+    nullptr,
+};
+
+int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    FailingFile* wrapper = reinterpret_cast<FailingFile*>(file);
+    wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
+    std::memset(wrapper->real, 0, static_cast<size_t>(realVfs()->szOsFile));
+    int rc = realVfs()->xOpen(realVfs(), name, wrapper->real, flags, outFlags);
+    file->pMethods = wrapper->real->pMethods ? &FILE_METHODS : nullptr;
+    return rc;
+}
+int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    return realVfs()->xDelete(realVfs(), name, syncDir);
+}
+int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return realVfs()->xAccess(realVfs(), name, flags, out);
+}
+int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+    return realVfs()->xFullPathname(realVfs(), name, size, out);
+}
+void* vfsDlOpen(sqlite3_vfs*, const char* name) {
+    return realVfs()->xDlOpen(realVfs(), name);
+}
+void vfsDlError(sqlite3_vfs*, int size, char* out) {
+    realVfs()->xDlError(realVfs(), size, out);
+}
+void (*vfsDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
+    return realVfs()->xDlSym(realVfs(), handle, symbol);
+}
+void vfsDlClose(sqlite3_vfs*, void* handle) {
+    realVfs()->xDlClose(realVfs(), handle);
+}
+int vfsRandomness(sqlite3_vfs*, int size, char* out) {
+    return realVfs()->xRandomness(realVfs(), size, out);
+}
+int vfsSleep(sqlite3_vfs*, int microseconds) {
+    return realVfs()->xSleep(realVfs(), microseconds);
+}
+int vfsCurrentTime(sqlite3_vfs*, double* out) {
+    return realVfs()->xCurrentTime(realVfs(), out);
+}
+int vfsGetLastError(sqlite3_vfs*, int size, char* out) {
+    return realVfs()->xGetLastError ? realVfs()->xGetLastError(realVfs(), size, out) : 0;
+}
+int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
+    return realVfs()->xCurrentTimeInt64(realVfs(), out);
+}
+
+}  // namespace
+
+FailingVfs& FailingVfs::instance() {
+    static FailingVfs* vfs = new FailingVfs();
+    return *vfs;
+}
+
+FailingVfs::FailingVfs() {
+    sqlite3_initialize();
+    sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    m_vfs.iVersion = 2;
+    m_vfs.szOsFile = static_cast<int>(sizeof(FailingFile)) + base->szOsFile;
+    m_vfs.mxPathname = base->mxPathname;
+    m_vfs.zName = NAME;
+    m_vfs.pAppData = base;
+    m_vfs.xOpen = vfsOpen;
+    m_vfs.xDelete = vfsDelete;
+    m_vfs.xAccess = vfsAccess;
+    m_vfs.xFullPathname = vfsFullPathname;
+    m_vfs.xDlOpen = vfsDlOpen;
+    m_vfs.xDlError = vfsDlError;
+    m_vfs.xDlSym = vfsDlSym;
+    m_vfs.xDlClose = vfsDlClose;
+    m_vfs.xRandomness = vfsRandomness;
+    m_vfs.xSleep = vfsSleep;
+    m_vfs.xCurrentTime = vfsCurrentTime;
+    m_vfs.xGetLastError = vfsGetLastError;
+    m_vfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
+    sqlite3_vfs_register(&m_vfs, 0);
+}
+
+void* FailingVfs::realVfsData() const {
+    return m_vfs.pAppData;
+}
+
+void FailingVfs::arm(Operation operation, int nth, int errorCode) {
+    m_armed = true;
+    m_fired = false;
+    m_operation = operation;
+    m_nth = nth;
+    m_calls = 0;
+    m_errorCode = errorCode;
+}
+
+void FailingVfs::disarm() {
+    m_armed = false;
+}
+
+bool FailingVfs::shouldFail(Operation operation) {
+    if (!m_armed || operation != m_operation) return false;
+    ++m_calls;
+    if (m_calls != m_nth) return false;
+    m_fired = true;
+    return true;
+}
+
+}  // namespace reliability

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FailingVfs.h"
+#include "StoreGenerations.h"
+#include "core/Log.h"
+#include "core/UserDefault.h"
+
+namespace fs = std::filesystem;
+using namespace pollen;
+using reliability::FailingVfs;
+using reliability::StoreEntries;
+using reliability::StoreGenerations;
+
+namespace {
+
+// The generation a file holds as another connection reads it, or -1 (with why) when it is
+// unreadable or a mixture.
+int generationInFile(const std::string& path, std::string& problem) {
+    StoreEntries entries;
+    if (!StoreGenerations::readFile(path, entries, problem)) return -1;
+    return StoreGenerations::match(entries, problem);
+}
+
+class StoreIoErrorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/store-io-error-XXXXXX";
+        m_dir = mkdtemp(pattern);
+        m_path = m_dir + "/store.sqlite3";
+        m_sink = addLogSink([this](const std::string& line) { m_log.push_back(line); });
+        setLogToStdout(false);
+        FailingVfs::instance().disarm();
+    }
+
+    void TearDown() override {
+        FailingVfs::instance().disarm();
+        UserDefault::getInstance()->close();
+        UserDefault::getInstance()->setGoodCopyInterval(20, 60);
+        setLogToStdout(true);
+        removeLogSink(m_sink);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    bool logContains(const std::string& text) const {
+        for (const std::string& line : m_log) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::string m_dir;
+    std::string m_path;
+    std::vector<std::string> m_log;
+    int m_sink = 0;
+};
+
+TEST_F(StoreIoErrorTest, EveryFailedWriteOrSyncOfAFlushKeepsThePreviousSave) {
+    struct FaultCase {
+        const char* name;
+        FailingVfs::Operation operation;
+        int errorCode;
+    };
+    const std::vector<FaultCase> cases = {
+        {"write error", FailingVfs::OPERATION_WRITE, SQLITE_IOERR_WRITE},
+        {"disk full", FailingVfs::OPERATION_WRITE, SQLITE_FULL},
+        {"sync error", FailingVfs::OPERATION_SYNC, SQLITE_IOERR_FSYNC},
+    };
+    FailingVfs& vfs = FailingVfs::instance();
+    UserDefault* store = UserDefault::getInstance();
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(m_dir)) fs::remove(entry.path(), ec);
+        // A good copy after every flush, so the faults reach the copy's writes as well.
+        store->setGoodCopyInterval(1, 0);
+        ASSERT_TRUE(store->open(m_path, FailingVfs::NAME));
+        int generation = 1;
+        StoreGenerations::apply(store, generation);
+        ASSERT_TRUE(store->flush());
+
+        int copiedGeneration = generation;
+        int failedSaves = 0;
+        int failedCopies = 0;
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE("fault at call " + std::to_string(nth));
+            ASSERT_LT(nth, 1000) << "the flush never got past its faults";
+            StoreGenerations::apply(store, ++generation);
+            m_log.clear();
+            vfs.arm(c.operation, nth, c.errorCode);
+            const bool saved = store->flush();
+            const bool fired = vfs.fired();
+            vfs.disarm();
+            std::string problem;
+            if (!fired) {
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(generationInFile(m_path, problem), generation) << problem;
+                EXPECT_EQ(generationInFile(m_path + UserDefault::GOOD_COPY_SUFFIX, problem),
+                          generation)
+                    << problem;
+                break;
+            }
+            if (!saved) {
+                ++failedSaves;
+                EXPECT_EQ(generationInFile(m_path, problem), generation - 1) << problem;
+                EXPECT_TRUE(logContains("the previous save is kept"));
+                EXPECT_TRUE(store->hasPendingChanges());
+                EXPECT_TRUE(store->flush()) << "the next flush goes through";
+                copiedGeneration = generation;
+            } else {
+                ++failedCopies;  // the save was committed; the fault hit the good copy
+                EXPECT_TRUE(logContains("was not refreshed"));
+            }
+            EXPECT_EQ(generationInFile(m_path, problem), generation) << problem;
+            const std::string good = m_path + UserDefault::GOOD_COPY_SUFFIX;
+            // Whole, and the newest generation whose copy went through.
+            EXPECT_EQ(generationInFile(good, problem), copiedGeneration) << problem;
+            EXPECT_FALSE(fs::exists(m_path + ".good-tmp"));
+        }
+        EXPECT_GT(failedSaves, 0);
+        EXPECT_GT(failedCopies, 0);
+        std::printf("%s: faults at every call 1..%d, failed saves %d, failed copies %d\n", c.name,
+                    vfs.calls(), failedSaves, failedCopies);
+
+        store->close();
+        ASSERT_TRUE(store->open(m_path));
+        EXPECT_FALSE(store->wasRestoredFromGoodCopy());
+        std::string problem;
+        EXPECT_EQ(StoreGenerations::match(store->getAllEntries(), problem), generation) << problem;
+        store->close();
+    }
+}
+
+}  // namespace
