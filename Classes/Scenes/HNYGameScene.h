@@ -1,6 +1,6 @@
 #pragma once
 /// The scene the game is played in, reachable from everywhere through one shared instance
-/// (none outside a game). Holds the home field and the background.
+/// (none outside a game). Holds the home field, the information bar and the background.
 ///
 /// For now it carries only what the home field, the background and the information bar ask
 /// of it: the three layers, the game state, the first-play tutorial's step order (without its

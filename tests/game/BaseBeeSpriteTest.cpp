@@ -151,15 +151,28 @@ TEST_F(BaseBeeSpriteTest, WholeLifeRunsThroughEveryStateWithItsSounds) {
     EXPECT_EQ(bee->getSkinType(), BEE_SKIN_TYPE_BABY);
     EXPECT_EQ(bee->getBeeSkelton()->getSkinName(), "02_baby");
 
+    run(0.6);  // the birth hop ends where it began, under the room
+    EXPECT_NEAR(bee->getPositionX(), roomOf(bee)->getPositionX(), 0.01);
+    EXPECT_NEAR(bee->getPositionY(), roomOf(bee)->getPositionY() - 10.f, 0.01);
+    EXPECT_FLOAT_EQ(bee->getScale(), 1.f);
+
     std::vector<int> seen{bee->getState()};
     bool sawField = false;
+    float minX = 1000.f, maxX = -1000.f;
     for (int i = 0; i < 70 * 60; ++i) {
         frame();
         if (bee->getState() != seen.back()) seen.push_back(bee->getState());
-        if (bee->getState() == BEE_STATE_COLLECTING) sawField |= bee->getParent() == fieldArea();
+        if (bee->getState() == BEE_STATE_COLLECTING) {
+            sawField |= bee->getParent() == fieldArea();
+            minX = std::min(minX, bee->getPositionX());
+            maxX = std::max(maxX, bee->getPositionX());
+        }
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_TRUE(sawField);
+    // The wander keeps 20 points inside the window.
+    EXPECT_GE(minX, 20.f);
+    EXPECT_LE(maxX, Utils::getScreenSize().width - 20.f);
     EXPECT_EQ(bee->getBeeSkelton()->getSkinName(), "02_adult");
     EXPECT_EQ(countEffect("game_bee_grow.mp3"), 2);  // growing up and leaving the nest
     EXPECT_EQ(bee->getParent(), nestArea());
