@@ -10,6 +10,7 @@
 #include "Common/HNYSoundManager.h"
 #include "Data/BeeCollection.h"
 #include "Data/BeeDataManager.h"
+#include "Parts/ResultSprite.h"
 #include "Scenes/HNYGameBgLayer.h"
 #include "Scenes/HNYGameScene.h"
 #include "Utils/BitmapFontLabel.h"
@@ -22,13 +23,6 @@
 #include "core/MenuItem.h"
 #include "core/NotificationCenter.h"
 #include "core/Sprite.h"
-
-#if __has_include("Parts/ResultSprite.h")
-#include "Parts/ResultSprite.h"
-#define HNY_HAS_RESULT_SPRITE 1
-#else
-#define HNY_HAS_RESULT_SPRITE 0
-#endif
 
 // [SECTION] Scene calls
 // The buttons reach the scene's panel operations; a scene built without one of them only
@@ -488,16 +482,11 @@ void HNYGameInfoLayer::showBeeCollection(BeeCollection* collection) {
     }
     pollen::Node* pot = getChildByTag(TAG_POT_FRONT);
     const pollen::Vec2 position = (pot ? pot->getPosition() : kPotPos) + kResultOffset;
-#if HNY_HAS_RESULT_SPRITE
     ResultSprite* result = ResultSprite::create(collection);
     if (!result) return;
     result->setPosition(position);
     addChild(result, TAG_RESULT, TAG_RESULT);
     result->show();
-#else
-    pollen::log("HNYGameInfoLayer: collection honey %d exp %ld at (%.0f, %.0f)",
-                collection->getHoney(), collection->getExp(), position.x, position.y);
-#endif
 }
 
 // [SECTION] Lookups

@@ -13,6 +13,7 @@
 #include "Data/BeeCollection.h"
 #include "Data/BeeCreateEntity.h"
 #include "GameTestFixture.h"
+#include "Parts/ResultSprite.h"
 #include "Scenes/HNYGameBgLayer.h"
 #include "Scenes/HNYGameScene.h"
 #include "Utils/BitmapFontLabel.h"
@@ -65,7 +66,7 @@ protected:
                    "game_btn_home_u.png", "game_btn_home_unable.png", "game_btn_shop_u.png",
                    "game_btn_shop_unable.png", "game_btn_make_u.png", "game_btn_make_unable.png",
                    "game_btn_book_u.png", "game_btn_book_unable.png", "game_btn_help_u.png",
-                   "game_btn_help_unable.png"},
+                   "game_btn_help_unable.png", "game_exp.png"},
                   40.f, 40.f);
         addFrames({"game_time.png", "game_time_item.png", "game_time_energy.png"}, 30.f, 20.f);
         pollen::AudioEngine::getInstance()->setBackend(&m_audio);
@@ -751,6 +752,26 @@ TEST_F(GameInfoLayerTest, BackKeySavesAndSubmitsBeforeTheQuitDialog) {
     manager->loadAllData();
     EXPECT_EQ(manager->getMoneyEt()->getMoney(), honey);
     EXPECT_EQ(manager->getCommonEt()->getLevel(), 7);
+}
+
+TEST_F(GameInfoLayerTest, CollectionResultRisesOverThePotAndGoes) {
+    Layer* layer = makeLayer();
+    ASSERT_NE(layer, nullptr);
+    layer->showBeeCollection(BeeCollection::create(120, 35));
+    Node* result = layer->getChildByTag(Layer::TAG_RESULT);
+    ASSERT_NE(dynamic_cast<ResultSprite*>(result), nullptr);
+    EXPECT_EQ(result->getPosition(), Vec2(49.f, 127.f));
+    EXPECT_EQ(text(result->getChildByTag(ResultSprite::TAG_HONEY)), "120");
+    // Two collections in a row show two pop-ups.
+    layer->showBeeCollection(BeeCollection::create(5, 1));
+    int shown = 0;
+    for (Node* child : layer->getChildren()) shown += child->getTag() == Layer::TAG_RESULT;
+    EXPECT_EQ(shown, 2);
+
+    step(0.5f);
+    EXPECT_GT(result->getPositionY(), 127.f + 20.f);
+    step(1.f);
+    EXPECT_EQ(layer->getChildByTag(Layer::TAG_RESULT), nullptr);
 }
 
 TEST_F(GameInfoLayerTest, MissingCollectionIsLoggedAndShowsNothing) {
