@@ -21,7 +21,9 @@ rm -rf "$data"
 mkdir -p "$data"
 xvfb-run -a -s "-screen 0 400x560x24" "$0" "$exe" "$data" --inside-display
 status=$(tail -1 "$data/play.log")
-colours=$(convert "$data/frame.xwd" -format %k info: 2>/dev/null || echo 0)
+convert=/usr/bin/convert
+[ -x "$convert" ] || convert=convert
+colours=$("$convert" "$data/frame.xwd" -format %k info: 2>/dev/null || echo 0)
 echo "window: $status, captured frame with $colours colours"
 [ "$status" = "exit 0" ] || { cat "$data/play.log"; exit 1; }
 # The title screen is a picture, not a blank window.
