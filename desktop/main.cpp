@@ -8,9 +8,11 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "DemoBot.h"
 #include "DesktopUtils.h"
 #include "HeadlessHost.h"
 #include "PlatformStandIn.h"
+#include "PlayCommand.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "StoreCommand.h"
@@ -80,6 +82,11 @@ int main(int argc, char** argv) {
             return 0;
         case desktop::Command::SCRIPT:
             return runScript(o);
+        case desktop::Command::DEMO:
+            applyPlatform(o);
+            return desktop::runDemo(o);
+        case desktop::Command::PLAY:
+            return desktop::runPlay(o);
         case desktop::Command::STORE:
             return pollen::runStoreCommand(o.storeArgs, o.dataDir);
         default:
