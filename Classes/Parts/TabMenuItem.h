@@ -5,7 +5,7 @@
 #include "core/MenuItem.h"
 #include "core/Scale9Sprite.h"
 
-enum TabMenuState {
+enum TabMenuState : int {
     TAB_MENU_STATE_UNSELECTED = 0,
     TAB_MENU_STATE_SELECTED = 1,
 };

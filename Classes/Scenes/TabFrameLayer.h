@@ -13,7 +13,7 @@
 class TabMenuItem;
 
 /// What the status boxes show.
-enum TabFrameInfoType {
+enum TabFrameInfoType : int {
     TAB_FRAME_INFO_TYPE_NONE = 0,
     TAB_FRAME_INFO_TYPE_SHOP_HONEY = 1,
     TAB_FRAME_INFO_TYPE_SHOP_DIAMOND = 2,

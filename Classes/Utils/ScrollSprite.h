@@ -11,13 +11,13 @@
 #include "core/Scale9Sprite.h"
 #include "core/Touch.h"
 
-enum ScrollStatus {
+enum ScrollStatus : int {
     SCROLL_STATUS_NONE = 0,
     SCROLL_STATUS_INERTIA = 1,
     SCROLL_STATUS_FIT = 2,
 };
 
-enum ScrollTouchState {
+enum ScrollTouchState : int {
     SCROLL_TOUCH_STATE_IDLE = 0,
     SCROLL_TOUCH_STATE_PENDING = 1,  ///< a tap may still go to the target layer
     SCROLL_TOUCH_STATE_SCROLLING = 2,

@@ -362,6 +362,14 @@ TEST_F(ScrollSpriteTest, OnlyOneTouchInsideTheViewIsClaimed) {
     EXPECT_EQ(m_list->getTouchState(), SCROLL_TOUCH_STATE_IDLE);
 }
 
+TEST_F(ScrollSpriteTest, AHiddenListClaimsNothing) {
+    m_scene->setVisible(false);
+    pollen::Touch* touch = down(150, 230);
+    EXPECT_EQ(m_list->getTouchState(), SCROLL_TOUCH_STATE_IDLE);
+    up(touch);
+    EXPECT_EQ(m_activations, 0);
+}
+
 TEST_F(ScrollSpriteTest, ACancelledTouchFitsAndIsLogged) {
     pollen::Touch* touch = down(150, 230);
     run(0.1f);

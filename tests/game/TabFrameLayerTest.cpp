@@ -46,8 +46,10 @@ public:
         TabFrameLayer::onTabClick(sender);
         clicked.push_back(sender);
     }
+    void onCloseClick(pollen::Ref* sender) override { closed.push_back(sender); }
     std::vector<TabMenuItem*> tabs;
     std::vector<pollen::Ref*> clicked;
+    std::vector<pollen::Ref*> closed;
 };
 
 class TabFrameLayerTest : public GameTestFixture {
@@ -293,8 +295,10 @@ TEST_F(TabFrameLayerTest, TheMedalFollowsTheCompletionRate) {
 
 TEST_F(TabFrameLayerTest, TheSpeciesRateCountsSpeciesThatCameHome) {
     const auto& species = BeeDataManager::sharedInstance()->getList();
-    for (size_t k = 0; k < species.size() / 2; ++k)
-        static_cast<BeeDataEntity*>(species[k].get())->setState(BEE_DATA_STATE_COLLECTED);
+    for (size_t k = 0; k < species.size(); ++k) {
+        static_cast<BeeDataEntity*>(species[k].get())
+            ->setState(k < species.size() / 2 ? BEE_DATA_STATE_COLLECTED : BEE_DATA_STATE_RELEASED);
+    }
     TabFrameLayer* layer = TabFrameLayer::create();
     layer->setInfoType(TAB_FRAME_INFO_TYPE_BOOK_BEE);
     EXPECT_EQ(text(layer, 23), "50  ");
@@ -342,13 +346,28 @@ TEST_F(TabFrameLayerTest, TheSelectedTabStandsInFrontOfTheFrameAndTheOthersBehin
 TEST_F(TabFrameLayerTest, TappingATabBehindTheFrameSelectsIt) {
     ThreeTabLayer* layer = ThreeTabLayer::create();
     m_scene->addChild(layer);
-    pollen::Director::getInstance()->mainLoop(0.f);
+    pollen::Director::getInstance()->mainLoop(1.f / 60.f);
     // The second tab covers x 95..175, y 289..320.
     tap(135, 305);
     EXPECT_EQ(layer->clicked, (std::vector<pollen::Ref*>{layer->tabs[1]}));
     EXPECT_EQ(layer->tabs[1]->getParent(), layer->getFrontMenu());
     EXPECT_EQ(layer->tabs[0]->getParent(), layer->getBackMenu());
     EXPECT_FALSE(layer->tabs[1]->getBlackSprite()->isVisible());
+    // Tapping it again, now in front, keeps it selected.
+    tap(135, 305);
+    EXPECT_EQ(layer->tabs[1]->getState(), TAB_MENU_STATE_SELECTED);
+    EXPECT_EQ(layer->tabs[1]->getParent(), layer->getFrontMenu());
+    EXPECT_TRUE(layer->closed.empty());
+}
+
+TEST_F(TabFrameLayerTest, TheCloseButtonCallsThePanelsOwnHandler) {
+    ThreeTabLayer* layer = ThreeTabLayer::create();
+    m_scene->addChild(layer);
+    pollen::Director::getInstance()->mainLoop(1.f / 60.f);
+    // 30 × 30, hanging left from the right edge at y 289.
+    tap(305, 300);
+    EXPECT_EQ(layer->closed, (std::vector<pollen::Ref*>{layer->getCloseItem()}));
+    EXPECT_TRUE(layer->clicked.empty());
 }
 
 TEST_F(TabFrameLayerTest, ATabsOverlaysShowItsStateAndThePress) {
