@@ -96,9 +96,19 @@ void Scheduler::tickTimer(TimerTarget* entry, Timer* timer, float dt) {
         }
         if (timer->interval <= 0.f) return;  // one call per frame at most for frame timers
     }
+    if (timer->interval <= 0.f) {
+        // Frame timers fire once a frame, whatever the frame's length (zero included).
+        float step = timer->elapsed;
+        timer->elapsed = 0.f;
+        ++timer->timesExecuted;
+        fire(entry, timer, step);
+        if (timer->removed) return;
+        if (!forever && timer->timesExecuted > timer->repeat) removeTimer(entry, timer);
+        return;
+    }
     // An interval longer than a frame fires once per interval that passed. A frame far longer
     // than the interval (a device that slept) is cut short rather than stall the frame.
-    float interval = timer->interval > 0.f ? timer->interval : timer->elapsed;
+    float interval = timer->interval;
     unsigned int calls = 0;
     while (timer->elapsed >= interval) {
         if (++calls > MAX_CALLS_PER_FRAME || timer->elapsed - interval == timer->elapsed) {
@@ -115,8 +125,7 @@ void Scheduler::tickTimer(TimerTarget* entry, Timer* timer, float dt) {
             removeTimer(entry, timer);
             return;
         }
-        if (timer->interval <= 0.f || timer->elapsed <= 0.f) return;
-        interval = timer->interval;
+        if (timer->elapsed <= 0.f) return;
     }
 }
 

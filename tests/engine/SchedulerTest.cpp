@@ -159,6 +159,15 @@ TEST_F(SchedulerFixture, UnusableFrameTimesCountAsZero) {
     EXPECT_EQ(probe->frames(), std::vector<int>({5}));
 }
 
+TEST_F(SchedulerFixture, FrameTimersFireOnceOnAFrameOfZeroLength) {
+    LogCapture logs;
+    Probe* probe = makeProbe();
+    scheduler.scheduleSelector(TICK, probe, 0.f, FOREVER, 0.f, false);
+    run(3, 0.f);
+    EXPECT_EQ(probe->frames(), std::vector<int>({1, 2, 3}));
+    EXPECT_TRUE(logs.lines().empty());
+}
+
 TEST_F(SchedulerFixture, AFrameOfAnyLengthEnds) {
     LogCapture logs;
     Probe* probe = makeProbe();
