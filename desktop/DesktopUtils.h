@@ -35,6 +35,9 @@ public:
     void setDialogHook(DialogHook hook) { m_dialogHook = std::move(hook); }
     void setAlertHook(AlertHook hook) { m_alertHook = std::move(hook); }
     void setExitHook(ExitHook hook) { m_exitHook = std::move(hook); }
+    /// Hooks that show SDL message boxes (a window and its video subsystem must be up).
+    static DialogHook sdlMessageBoxDialog();
+    static AlertHook sdlMessageBoxAlert();
     bool isExitRequested() const { return m_exitRequested; }
 
     // --- OsUtils ----------------------------------------------------------------------------

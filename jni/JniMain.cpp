@@ -110,8 +110,13 @@ JNIEXPORT void JNICALL Java_jp_duvezu_buzzkin_BuzzkinRenderer_nativeSetPaths(JNI
         pollen::log("nativeSetPaths: the game is running; ignored");
         return;
     }
-    openServices(pollen::JniHelper::stringFromJString(env, resourceDir),
-                 pollen::JniHelper::stringFromJString(env, dataDir));
+    const std::string resources = pollen::JniHelper::stringFromJString(env, resourceDir);
+    const std::string data = pollen::JniHelper::stringFromJString(env, dataDir);
+    if (resources.empty() || data.empty()) {
+        pollen::log("nativeSetPaths: an empty folder name; ignored");
+        return;
+    }
+    openServices(resources, data);
 }
 
 JNIEXPORT void JNICALL Java_jp_duvezu_buzzkin_BuzzkinRenderer_nativeInit(JNIEnv* env, jclass clazz,

@@ -1,13 +1,7 @@
 #include "Scenes/HNYTopScene.h"
 
-#include "Scenes/HNYTopLayer.h"
-
-#if __has_include("Scenes/HNYGameScene.h")
 #include "Scenes/HNYGameScene.h"
-#define BUZZKIN_HAS_GAME_SCENE 1
-#else
-#include "core/Log.h"
-#endif
+#include "Scenes/HNYTopLayer.h"
 
 HNYTopScene* HNYTopScene::create() {
     return pollen::createWithInit<HNYTopScene>();
@@ -22,11 +16,5 @@ bool HNYTopScene::init() {
 }
 
 pollen::Scene* HNYTopScene::createGameScene() {
-#ifdef BUZZKIN_HAS_GAME_SCENE
     return HNYGameScene::createSharedInstance();
-#else
-    // Until the game scene is built, an empty scene stands in for it.
-    pollen::log("HNYTopScene: the game scene is not built yet");
-    return pollen::Scene::create();
-#endif
 }

@@ -89,11 +89,22 @@ public final class BuzzkinJniTest {
         expectCalls("a failed purchase", List.of(), List.of("showAlert"));
 
         if (Files.exists(Paths.get(args[1], "sd", "zav_parts_1.plist"))) {
+            // The Twitter button: a screenshot in the data folder goes with the post.
+            tap(278f, HEIGHT - 202f);
+            List<String> posts = Buzzkin.takeCalls();
+            String image = data.resolve("screenshot.jpg").toString();
+            boolean posted = posts.stream().anyMatch(
+                    c -> c.startsWith("postSns|1|【あつめて！バズキン】おすすめアプリ！")
+                            && c.endsWith("|" + image));
+            if (!posted) failures.add("the Twitter button: no post of " + image + " in " + posts);
+            Path shot = Paths.get(image);
+            byte[] jpeg = Files.exists(shot) ? Files.readAllBytes(shot) : new byte[0];
+            if (jpeg.length < 2 || (jpeg[0] & 0xff) != 0xff || (jpeg[1] & 0xff) != 0xd8)
+                failures.add("the Twitter button: no JPEG screenshot at " + image);
+
             // The start button, in surface pixels from the top left; the how-to screen takes
             // over after the cross-fade, so the title hides its banner.
-            BuzzkinRenderer.nativeTouchesBegin(0, 160f, HEIGHT - 138f);
-            frames(1);
-            BuzzkinRenderer.nativeTouchesEnd(0, 160f, HEIGHT - 138f);
+            tap(160f, HEIGHT - 138f);
             frames(30);
             expectCalls("the start button", List.of("hideMyBanner"), List.of());
         } else {
@@ -107,6 +118,14 @@ public final class BuzzkinJniTest {
             System.exit(1);
         }
         System.out.println("BuzzkinJniTest: all checks held");
+    }
+
+    /** Finger down and up at surface pixels (origin top left), a frame after each. */
+    private static void tap(float x, float y) {
+        BuzzkinRenderer.nativeTouchesBegin(0, x, y);
+        frames(1);
+        BuzzkinRenderer.nativeTouchesEnd(0, x, y);
+        frames(1);
     }
 
     private static void frames(int n) {
