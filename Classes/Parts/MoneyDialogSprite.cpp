@@ -20,10 +20,10 @@ const pollen::Vec2 kMoneyFromCentre(134.f, 122.f);
 
 pollen::MenuItemSprite* makeButton(const char* normal, const char* pressed,
                                    MoneyDialogSprite* dialog) {
-    return pollen::MenuItemSprite::create(
-        pollen::Sprite::createWithSpriteFrameName(normal),
-        pollen::Sprite::createWithSpriteFrameName(pressed), dialog,
-        POLLEN_MENU_SELECTOR(MoneyDialogSprite::onButtonClick));
+    return pollen::MenuItemSprite::create(pollen::Sprite::createWithSpriteFrameName(normal),
+                                          pollen::Sprite::createWithSpriteFrameName(pressed),
+                                          dialog,
+                                          POLLEN_MENU_SELECTOR(MoneyDialogSprite::onButtonClick));
 }
 
 }  // namespace
