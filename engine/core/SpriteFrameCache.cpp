@@ -247,6 +247,8 @@ bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
 void SpriteFrameCache::removeSpriteFrames() {
     m_frames.clear();
     m_framesByFile.clear();
+    // A fresh start reports missing frames again, so each run's log tells the whole story.
+    m_reportedMissing.clear();
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
