@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -11,11 +13,22 @@
 #include "core/Log.h"
 #include "core/Ref.h"
 #include "core/SpriteFrameCache.h"
+#include "core/TextureCache.h"
 
 namespace fuzzing {
 
+namespace {
+
+void removeScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(prepareResources(), ec);
+}
+
+}  // namespace
+
 const std::string& prepareResources() {
-    static const std::string folder = [] {
+    // Never destroyed, so the exit handler that removes the folder can still read its name.
+    static const std::string* folder = new std::string([] {
         char pattern[] = "/tmp/buzzkin-fuzz-XXXXXX";
         std::string dir = mkdtemp(pattern) ? std::string(pattern) + "/" : std::string("/tmp/");
         pollen::setLogToStdout(false);
@@ -24,9 +37,10 @@ const std::string& prepareResources() {
         const int side = 256;
         std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * 4, 0x80);
         pollen::ImageWriter::savePng(dir + "page.png", side, side, pixels);
+        std::atexit(removeScratch);
         return dir;
-    }();
-    return folder;
+    }());
+    return *folder;
 }
 
 std::string writeResource(const std::string& name, const std::string& bytes) {
@@ -39,6 +53,9 @@ std::string writeResource(const std::string& name, const std::string& bytes) {
 void cleanUpAfterInput() {
     pollen::SpriteFrameCache::getInstance()->removeSpriteFrames();
     pollen::AutoreleasePool::getInstance()->clear();
+    // Names like "./page.png" and ".//page.png" are separate cache entries of one picture;
+    // kept, they add up to gigabytes over a long run.
+    pollen::TextureCache::getInstance()->removeUnusedTextures();
 }
 
 }  // namespace fuzzing

@@ -11,7 +11,7 @@ namespace fuzzing {
 const std::string& prepareResources();
 /// Writes `bytes` to `name` in the scratch folder and returns the full path.
 std::string writeResource(const std::string& name, const std::string& bytes);
-/// Drops what an input left in the autorelease pool and the frame cache.
+/// Drops what an input left in the autorelease pool, the frame cache and the texture cache.
 void cleanUpAfterInput();
 
 }  // namespace fuzzing

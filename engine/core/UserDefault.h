@@ -124,7 +124,6 @@ private:
 
     std::string m_path;
     bool m_opened = false;
-    bool m_triedDefault = false;
     int m_busyTimeoutMs = 2000;
     std::string m_vfs;
     bool m_uncleanExit = false;

@@ -91,7 +91,9 @@ protected:
     }
 
     void TearDown() override {
+        Clock::install(nullptr);  // a test's virtual clock has died with its body
         store()->close();
+        store()->setGoodCopyInterval(20, 60);
         removeLogSink(m_sink);
         std::error_code ec;
         fs::remove_all(m_dir, ec);
@@ -566,7 +568,6 @@ TEST_F(UserDefaultTest, TheGoodCopyFollowsFlushCountClockAndClose) {
     }
     store()->close();
     EXPECT_EQ(storedGeneration(good), generation) << "a clean close refreshes the copy";
-    Clock::install(nullptr);
 }
 
 TEST_F(UserDefaultTest, ADamagedFileIsReplacedByTheLastGoodCopy) {

@@ -3,8 +3,9 @@
 // and never older than a save the child saw complete.
 //
 //   store_crash_harness [--kills N] [--seed S] [--max-delay-us U] [--dir DIR] [--torn-saves]
-//   BUZZKIN_CRASH_KILLS=N overrides the default of 100 kills. --torn-saves makes the child save
-//   each generation in two flushes, which the checks must catch (the harness's own test).
+//   Without --kills, BUZZKIN_CRASH_KILLS=N (else 100) sets the number of kills. --torn-saves makes
+//   the child save each generation in two flushes, which the checks must catch (the harness's own
+//   test).
 
 #include <signal.h>
 #include <stdlib.h>
@@ -49,10 +50,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
         if (i + 1 >= argc) return false;
         std::string value = argv[++i];
-        if (arg == "--kills" && !std::getenv("BUZZKIN_CRASH_KILLS")) {
+        if (arg == "--kills") {
             options.kills = std::atoi(value.c_str());
-        } else if (arg == "--kills") {
-            // The environment wins, so ctest's registered command can be made long.
         } else if (arg == "--seed") {
             options.seed = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
         } else if (arg == "--max-delay-us") {
