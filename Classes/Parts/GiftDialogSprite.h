@@ -6,7 +6,7 @@
 
 class BitmapFontLabel;
 
-enum PresentType {
+enum PresentType : int {
     PRESENT_TYPE_NONE = 0,
     PRESENT_TYPE_DIAMOND_1 = 1,
     PRESENT_TYPE_DIAMOND_2 = 2,

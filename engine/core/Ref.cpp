@@ -20,8 +20,9 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool* AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return &pool;
+    // Never destroyed, like the other singletons: objects still pooled at exit stay reachable.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return pool;
 }
 
 void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
