@@ -12,6 +12,8 @@
 #include "Parts/NestSprite.h"
 #include "Parts/RoomSprite.h"
 #include "Parts/WaitEntity.h"
+#include "Scenes/HNYGameInfoLayer.h"
+#include "Utils/BitmapFontLabel.h"
 #include "core/NotificationCenter.h"
 #include "core/Random.h"
 
@@ -37,6 +39,13 @@ protected:
     size_t raisingCount() { return BeeDataManager::sharedInstance()->getCreateList().size(); }
     static std::string frameOf(RoomSprite* r) {
         return r->getSpriteFrame() ? r->getSpriteFrame()->getName() : "";
+    }
+    /// The scene's message layer would play the queue as it fills; without it the queue keeps
+    /// everything the home field put in.
+    HNYGameScene* startSceneKeepingQueue() {
+        HNYGameScene* scene = startScene();
+        scene->removeChildByTag(HNYGameScene::TAG_MSG_LAYER);
+        return scene;
     }
     std::vector<int> drainMsgTypes() {
         std::vector<int> types;
@@ -263,7 +272,7 @@ TEST_F(HomeFieldTest, BoughtBuzzkinIsBornNowInTheFirstEmptyRoom) {
 // --- Collecting -----------------------------------------------------------------------------
 
 TEST_F(HomeFieldTest, CollectingBooksTheTripAndDropsTheRaisingRecord) {
-    startScene();
+    startSceneKeepingQueue();
     setHoney(0);
     BaseBeeSprite* bee = addReturnedBee(2);
     pollen::RefPtr<BaseBeeSprite> keep(bee);
@@ -386,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(Trips, CollectTripTest,
                                            TripCase{"item boost", false, true}));
 
 TEST_F(HomeFieldTest, LevelUpWithoutReleasesQueuesTheMessageAndTutorialStepSix) {
-    startScene();
+    startSceneKeepingQueue();
     HNYGameScene* scene = HNYGameScene::sharedInstance();
     scene->startTutorial(TUTORIAL_TYPE_FIRST);
     for (int step = 2; step <= 4; ++step) scene->nextTutorial(TUTORIAL_TYPE_FIRST, step);
@@ -405,6 +414,10 @@ TEST_F(HomeFieldTest, LevelUpWithoutReleasesQueuesTheMessageAndTutorialStepSix) 
     EXPECT_FALSE(common()->getIsTabShopNew());
     EXPECT_FALSE(common()->getIsTabDiaUseNew());
     EXPECT_EQ(scene->getTutorialStep(), 6);
+    // The information bar shows the new level and the recipe button's mark.
+    HNYGameInfoLayer* info = scene->getInfoLayer();
+    EXPECT_EQ(info->getStatusLabel(HNYGameInfoLayer::TAG_LEVEL_LABEL)->getString(), "2");
+    EXPECT_TRUE(info->getChildByTag(HNYGameInfoLayer::TAG_RECIPE_NEW)->isVisible());
 }
 
 TEST_F(HomeFieldTest, LevelUpThatReleasesADiamondOfferMarksTheShop) {
@@ -420,7 +433,7 @@ TEST_F(HomeFieldTest, LevelUpThatReleasesADiamondOfferMarksTheShop) {
 }
 
 TEST_F(HomeFieldTest, LastNewSpeciesCompletesTheBook) {
-    startScene();
+    startSceneKeepingQueue();
     for (const auto& data : BeeDataManager::sharedInstance()->getList()) {
         if (data->getId() != 2)
             static_cast<BeeDataEntity*>(data.get())->setState(BEE_DATA_STATE_COLLECTED);

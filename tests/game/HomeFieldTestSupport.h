@@ -36,6 +36,11 @@ protected:
         pollen::FileUtils::getInstance()->setResourceRoot(resources);
         pollen::SkeletonData::purgeCache();
         pollen::AudioEngine::getInstance()->setBackend(&m_audio);
+        // No daily gift dialog over the field and no tutorial: today's login is counted and
+        // the tutorial was offered. Tests that want either ask for it.
+        HNYCommonInfoEntity* record = HNYGameManager::sharedInstance()->getCommonEt();
+        record->updateLoginTime();
+        record->setTutorialType(1);
     }
 
     void TearDown() override {
