@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "Common/HNYGameManager.h"
@@ -23,36 +22,6 @@
 #include "core/MenuItem.h"
 #include "core/NotificationCenter.h"
 #include "core/Sprite.h"
-
-// [SECTION] Scene calls
-// The buttons reach the scene's panel operations; a scene built without one of them only
-// logs the tap, so the bar works with every stage of the scene.
-namespace {
-
-#define HNY_SCENE_CALL(method)                                                              \
-    template <typename Scene, typename = void>                                              \
-    struct SceneHas_##method : std::false_type {};                                          \
-    template <typename Scene>                                                               \
-    struct SceneHas_##method<Scene, std::void_t<decltype(std::declval<Scene&>().method())>> \
-        : std::true_type {};                                                                \
-    template <typename Scene>                                                               \
-    void sceneCall_##method(Scene* scene) {                                                 \
-        if constexpr (SceneHas_##method<Scene>::value) {                                    \
-            scene->method();                                                                \
-        } else {                                                                            \
-            pollen::log("HNYGameInfoLayer: the scene has no " #method "()");                \
-        }                                                                                   \
-    }
-
-HNY_SCENE_CALL(onGotoTop)
-HNY_SCENE_CALL(showShop)
-HNY_SCENE_CALL(showRecipe)
-HNY_SCENE_CALL(showBook)
-HNY_SCENE_CALL(showStatus)
-
-#undef HNY_SCENE_CALL
-
-}  // namespace
 
 // [SECTION] Layout
 
@@ -271,26 +240,26 @@ void HNYGameInfoLayer::onItemClicked(pollen::Ref* item) {
     switch (node->getTag()) {
         case TAG_BTN_HOME:
             sound->playEff(kEffectClose);
-            if (scene) sceneCall_onGotoTop(scene);
+            if (scene) scene->onGotoTop();
             break;
         case TAG_BTN_SHOP:
             sound->playEff(kEffectOpen);
-            if (scene) sceneCall_showShop(scene);
+            if (scene) scene->showShop();
             break;
         case TAG_BTN_MAKE:
             sound->playEff(kEffectOpen);
             if (scene) {
-                sceneCall_showRecipe(scene);
+                scene->showRecipe();
                 scene->nextTutorial(TUTORIAL_TYPE_FIRST, 2);
             }
             break;
         case TAG_BTN_BOOK:
             sound->playEff(kEffectOpen);
-            if (scene) sceneCall_showBook(scene);
+            if (scene) scene->showBook();
             break;
         case TAG_BTN_HELP:
             sound->playEff(kEffectOpen);
-            if (scene) sceneCall_showStatus(scene);
+            if (scene) scene->showStatus();
             break;
         default:
             pollen::log("HNYGameInfoLayer: no button with tag %d", node->getTag());
