@@ -1,0 +1,404 @@
+// One frame of the running game scene: the application launched as on the phone, then the game
+// scene with 20 buzzkins spread over their life cycle and every panel built. Measured without
+// drawing (scheduler, actions, ticks and the walk over the tree) and with the software renderer
+// at zoom 2, with the shop panel closed and open.
+//
+// The global allocator is wrapped with a counter. Frames on which one of the scene's timers
+// saves (every 30 s and 60 s of play) are counted apart: their flush is periodic work, not the
+// frame's own, and would otherwise hide an allocation made on every ordinary frame.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "AppDelegate.h"
+#include "Common/HNYGameManager.h"
+#include "Common/HNYSoundManager.h"
+#include "Common/OsUtils.h"
+#include "Data/BeeDataManager.h"
+#include "Data/DiaBuyDataManager.h"
+#include "Data/DiaUseDataManager.h"
+#include "Data/MsgManager.h"
+#include "Data/ShopDataManager.h"
+#include "Data/TreasureDataManager.h"
+#include "Parts/BaseBeeSprite.h"
+#include "Scenes/HNYGameMainLayer.h"
+#include "Scenes/HNYGameScene.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "backend/headless/RecordingAudioBackend.h"
+#include "backend/headless/SoftwareRenderer.h"
+#include "core/AudioEngine.h"
+#include "core/Clock.h"
+#include "core/Director.h"
+#include "core/FileUtils.h"
+#include "core/GLView.h"
+#include "core/Log.h"
+#include "core/NotificationCenter.h"
+#include "core/Random.h"
+#include "core/Scene.h"
+#include "core/Scheduler.h"
+#include "core/SkeletonData.h"
+#include "core/UserDefault.h"
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_allocations{0};
+
+void* countedAlloc(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAlloc(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
+constexpr int BEES = 20;
+/// Long trips, so the spread of life-cycle stages holds for the whole run.
+constexpr int TRIP_SECONDS = 6 * 3600;
+
+/// The repository's Resources folder, found from this file's place in it.
+std::string resourceDir() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources").string();
+}
+
+/// The application launched headless as the desktop host does it, then the game scene.
+class GameRun {
+public:
+    GameRun() : m_clock(pollen::SystemClock().now()) {
+        char pattern[] = "/var/tmp/buzzkin-bench-XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        m_dataDir = dir ? dir : "/var/tmp";
+        pollen::setLogToStdout(false);
+        m_logSink = pollen::addLogSink([this](const std::string& line) {
+            if (line.find("保存") != std::string::npos) ++m_saveLines;
+        });
+        pollen::Clock::install(&m_clock);
+        pollen::Random::getInstance()->seed(7);
+        auto* files = pollen::FileUtils::getInstance();
+        files->setResourceRoot(resourceDir());
+        files->setWritablePath(m_dataDir);
+        pollen::UserDefault::getInstance()->open(files->getWritablePath() +
+                                                 pollen::UserDefault::FILE_NAME);
+        pollen::AudioEngine::getInstance()->setBackend(&m_audio);
+        pollen::HeadlessBackend::install();
+        m_view.setFrameSize(320.f, 480.f);
+        pollen::Director::getInstance()->setOpenGLView(&m_view);
+        m_app = std::make_unique<AppDelegate>();
+        m_app->run();
+        frame();
+
+        // A returning player: no daily gift dialog, no tutorial, a full nest.
+        HNYCommonInfoEntity* common = HNYGameManager::sharedInstance()->getCommonEt();
+        common->updateLoginTime();
+        common->setTutorialType(1);
+        common->setNestLevel(6);
+        common->setRoom(HNYGameMainLayer::ROOM_COUNT);
+        HNYGameManager::sharedInstance()->getMoneyEt()->addMoney(1000000);
+
+        HNYGameScene* scene = HNYGameScene::createSharedInstance();
+        pollen::Director::getInstance()->replaceScene(scene);
+        for (int i = 0; i < 30; ++i) frame();
+        scene->getMainLayer()->updateNest();
+    }
+
+    ~GameRun() {
+        HNYGameScene::clearSharedInstance();
+        pollen::Director::getInstance()->reset();
+        m_app.reset();
+        HNYGameManager::purgeSharedInstance();
+        HNYSoundManager::purgeSharedInstance();
+        MsgManager::purgeSharedInstance();
+        BeeDataManager::purgeSharedInstance();
+        TreasureDataManager::purgeSharedInstance();
+        ShopDataManager::purgeSharedInstance();
+        DiaUseDataManager::purgeSharedInstance();
+        DiaBuyDataManager::purgeSharedInstance();
+        OsUtils::setSharedUtils(nullptr);
+        pollen::NotificationCenter::getInstance()->clear();
+        pollen::UserDefault::getInstance()->close();
+        pollen::AudioEngine::getInstance()->setBackend(nullptr);
+        pollen::Director::getInstance()->setOpenGLView(nullptr);
+        pollen::AutoreleasePool::getInstance()->clear();
+        pollen::Clock::install(nullptr);
+        pollen::removeLogSink(m_logSink);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dataDir, ignored);
+    }
+
+    HNYGameScene* scene() const { return HNYGameScene::sharedInstance(); }
+
+    /// `count` buzzkins whose ages spread from just born to back and waiting, as the home
+    /// field places restored ones.
+    void addBees(int count) {
+        HNYGameMainLayer* main = scene()->getMainLayer();
+        const pollen::TimeValue now = m_clock.now();
+        for (int i = 0; i < count; ++i) {
+            const int64_t age = static_cast<int64_t>(TRIP_SECONDS * 1.1 * i / count) + 1;
+            auto* record =
+                BeeCreateEntity::create(1 + i % 36, {now.seconds - age, 0}, TRIP_SECONDS);
+            record->setIsTimeUpdate(true);
+            BeeDataManager::sharedInstance()->addCreateEntity(record);
+            main->createBee(record);
+        }
+    }
+
+    void frame() {
+        m_clock.advance(FRAME_SECONDS);
+        pollen::Director::getInstance()->mainLoop(static_cast<float>(FRAME_SECONDS));
+    }
+
+    int saveLines() const { return m_saveLines; }
+    const std::string& dataDir() const { return m_dataDir; }
+    /// The wall clock moves; no frame runs.
+    void advance(double seconds) { m_clock.advance(seconds); }
+
+    /// How many buzzkins are in stages 1-2 (growing), 3-6 (out) and 7-8 (back).
+    void stageCounts(benchmark::State& state) const {
+        int growing = 0, out = 0, back = 0;
+        for (const auto& bee : scene()->getMainLayer()->getBees()) {
+            const int s = bee->getState();
+            if (s <= BEE_STATE_GROW_CHILD)
+                ++growing;
+            else if (s <= BEE_STATE_COLLECTING_OUT)
+                ++out;
+            else
+                ++back;
+        }
+        state.counters["bees_growing"] = growing;
+        state.counters["bees_out"] = out;
+        state.counters["bees_back"] = back;
+    }
+
+private:
+    pollen::VirtualClock m_clock;
+    pollen::RecordingAudioBackend m_audio;
+    pollen::GLView m_view;
+    std::unique_ptr<AppDelegate> m_app;
+    std::string m_dataDir;
+    int m_logSink = 0;
+    int m_saveLines = 0;
+};
+
+int countNodes(const pollen::Node* node) {
+    int n = 1;
+    for (const pollen::Node* child : node->getChildren()) n += countNodes(child);
+    return n;
+}
+
+/// How many of the scene's panels, overlays and dialogs exist.
+int panelsBuilt(const HNYGameScene* scene) {
+    const int tags[] = {HNYGameScene::TAG_INFO_LAYER,
+                        HNYGameScene::TAG_SHOP_LAYER,
+                        HNYGameScene::TAG_RECIPE_LAYER,
+                        HNYGameScene::TAG_BOOK_LAYER,
+                        HNYGameScene::TAG_STATUS_LAYER,
+                        HNYGameScene::TAG_BOOK_DETAIL_BEE_LAYER,
+                        HNYGameScene::TAG_BOOK_DETAIL_ITEM_LAYER,
+                        HNYGameScene::TAG_NEW_BEE_LAYER,
+                        HNYGameScene::TAG_MSG_LAYER,
+                        HNYGameScene::TAG_TUTORIAL_LAYER,
+                        HNYGameScene::TAG_PRESENT_LAYER};
+    int built = 0;
+    for (int tag : tags) built += scene->getChildByTag(tag) ? 1 : 0;
+    return built;
+}
+
+std::string g_sharedDataDir;
+
+/// One game for every benchmark of this file; it lives until the process ends, and only its
+/// data folder is removed then.
+GameRun& game() {
+    static GameRun* run = [] {
+        auto* r = new GameRun();
+        r->addBees(BEES);
+        g_sharedDataDir = r->dataDir();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(g_sharedDataDir, ignored);
+        });
+        return r;
+    }();
+    return *run;
+}
+
+/// Frames with the shop panel closed (0) or open (1); `renderer` null runs without drawing.
+void runFrames(benchmark::State& state, pollen::Renderer* renderer) {
+    GameRun& run = game();
+    HNYGameScene* scene = run.scene();
+    if (state.range(0)) {
+        scene->showShop();
+    } else {
+        scene->hideShop();
+    }
+    pollen::Director::getInstance()->setRenderer(renderer);
+    // Let the panel's motion end and the buffers reach their working size.
+    for (int i = 0; i < 600; ++i) run.frame();
+
+    size_t frames = 0, plainFrames = 0, plainAllocs = 0, saveFrames = 0, saveAllocs = 0;
+    double ms = 0, saveMs = 0;
+    for (auto _ : state) {
+        const int saves = run.saveLines();
+        g_allocations.store(0, std::memory_order_relaxed);
+        const auto start = std::chrono::steady_clock::now();
+        g_counting = true;
+        run.frame();
+        g_counting = false;
+        const double frameMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        const size_t allocs = g_allocations.load(std::memory_order_relaxed);
+        ms += frameMs;
+        if (run.saveLines() != saves) {
+            ++saveFrames;
+            saveAllocs += allocs;
+            saveMs += frameMs;
+        } else {
+            ++plainFrames;
+            plainAllocs += allocs;
+        }
+        ++frames;
+    }
+    pollen::Director::getInstance()->setRenderer(nullptr);
+
+    state.counters["budget_pct"] = frames ? 100.0 * ms / frames / FRAME_BUDGET_MS : 0.0;
+    state.counters["allocs_per_frame"] =
+        plainFrames ? static_cast<double>(plainAllocs) / static_cast<double>(plainFrames) : 0.0;
+    state.counters["save_frames"] = static_cast<double>(saveFrames);
+    state.counters["save_frame_ms"] = saveFrames ? saveMs / static_cast<double>(saveFrames) : 0.0;
+    state.counters["allocs_per_save_frame"] =
+        saveFrames ? static_cast<double>(saveAllocs) / static_cast<double>(saveFrames) : 0.0;
+    state.counters["nodes"] = countNodes(scene);
+    state.counters["panels_built"] = panelsBuilt(scene);
+    const pollen::Node* shop = scene->getChildByTag(HNYGameScene::TAG_SHOP_LAYER);
+    state.counters["shop_shown"] = shop && shop->isVisible() ? 1 : 0;
+    run.stageCounts(state);
+}
+
+void BM_GameFrameNoDraw(benchmark::State& state) {
+    runFrames(state, nullptr);
+}
+BENCHMARK(BM_GameFrameNoDraw)->ArgName("shop_open")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// The no-draw frame in its two halves, each timed on its own: the scheduler (timers, ticks,
+/// actions) and the walk over the tree (transforms, no drawing).
+void BM_GameFrameUpdateAndVisit(benchmark::State& state) {
+    GameRun& run = game();
+    run.scene()->hideShop();
+    pollen::Director* director = pollen::Director::getInstance();
+    director->setRenderer(nullptr);
+    for (int i = 0; i < 600; ++i) run.frame();
+    double updateMs = 0, visitMs = 0;
+    for (auto _ : state) {
+        run.advance(FRAME_SECONDS);
+        const auto start = std::chrono::steady_clock::now();
+        director->getScheduler()->update(static_cast<float>(FRAME_SECONDS));
+        const auto updated = std::chrono::steady_clock::now();
+        director->getRunningScene()->visit(nullptr, pollen::AffineTransform::IDENTITY);
+        const auto visited = std::chrono::steady_clock::now();
+        pollen::AutoreleasePool::getInstance()->clear();
+        updateMs += std::chrono::duration<double, std::milli>(updated - start).count();
+        visitMs += std::chrono::duration<double, std::milli>(visited - updated).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["update_us"] = 1000.0 * updateMs / n;
+    state.counters["visit_us"] = 1000.0 * visitMs / n;
+    state.counters["update_budget_pct"] = 100.0 * updateMs / n / FRAME_BUDGET_MS;
+    state.counters["visit_budget_pct"] = 100.0 * visitMs / n / FRAME_BUDGET_MS;
+}
+BENCHMARK(BM_GameFrameUpdateAndVisit)->Unit(benchmark::kMicrosecond);
+
+/// Passes everything to the software renderer and adds up the screen area the quads cover
+/// (bounding boxes inside the clip), to tell pixel fill from per-quad cost.
+class FillCounter : public pollen::Renderer {
+public:
+    explicit FillCounter(pollen::SoftwareRenderer& inner) : m_inner(inner) {}
+    void beginFrame(const pollen::Color4B& clear) override {
+        ++m_frames;
+        m_inner.beginFrame(clear);
+    }
+    void endFrame() override { m_inner.endFrame(); }
+    void drawQuad(const pollen::Texture2D* texture, const pollen::Quad& quad) override {
+        float x0 = quad.corners[0].position.x, x1 = x0;
+        float y0 = quad.corners[0].position.y, y1 = y0;
+        for (const pollen::QuadVertex& corner : quad.corners) {
+            x0 = std::min(x0, corner.position.x);
+            x1 = std::max(x1, corner.position.x);
+            y0 = std::min(y0, corner.position.y);
+            y1 = std::max(y1, corner.position.y);
+        }
+        const pollen::Rect clip = m_inner.currentScissor();
+        const double w = std::min(x1, clip.getMaxX()) - std::max(x0, clip.getMinX());
+        const double h = std::min(y1, clip.getMaxY()) - std::max(y0, clip.getMinY());
+        const double area = w > 0 && h > 0 ? w * h : 0.0;
+        m_area += area;
+        if (area >= 0.9 * SCREEN_AREA) ++m_fullScreenQuads;
+        m_inner.drawQuad(texture, quad);
+    }
+    void pushScissor(const pollen::Rect& worldRect) override { m_inner.pushScissor(worldRect); }
+    void popScissor() override { m_inner.popScissor(); }
+    pollen::Rect currentScissor() const override { return m_inner.currentScissor(); }
+
+    /// Covered area over the screen's, per frame.
+    double overdraw() const { return m_frames ? m_area / SCREEN_AREA / m_frames : 0.0; }
+    double fullScreenQuads() const { return m_frames ? double(m_fullScreenQuads) / m_frames : 0.0; }
+
+private:
+    static constexpr double SCREEN_AREA = 320.0 * 480.0;
+    pollen::SoftwareRenderer& m_inner;
+    double m_area = 0;
+    size_t m_fullScreenQuads = 0;
+    size_t m_frames = 0;
+};
+
+/// Second argument 1 samples every picture at its nearest texel (no filtering), to show what
+/// the filtering of scaled pictures costs; the game draws with 0 (automatic).
+void BM_GameFrameSoftwareZoom2(benchmark::State& state) {
+    pollen::SoftwareRenderer renderer(pollen::Size(320.f, 480.f), 2.f);
+    if (state.range(1)) renderer.setFilter(pollen::SoftwareRenderer::Filter::FILTER_NEAREST);
+    FillCounter counter(renderer);
+    runFrames(state, &counter);
+    state.counters["quads"] = renderer.getQuadsDrawn();
+    state.counters["overdraw"] = counter.overdraw();
+    state.counters["full_screen_quads"] = counter.fullScreenQuads();
+}
+BENCHMARK(BM_GameFrameSoftwareZoom2)
+    ->ArgNames({"shop_open", "nearest"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
