@@ -383,10 +383,11 @@ Rect SkeletonNode::getAttachmentsBoundingBox() const {
 
 void SkeletonNode::draw(Renderer* renderer, const AffineTransform& toWorld) {
     if (!renderer || !m_data) return;
-    std::vector<Quad> quads;
-    std::vector<const Texture2D*> textures;
-    computeQuads(toWorld, quads, &textures);
-    for (size_t k = 0; k < quads.size(); ++k) renderer->drawQuad(textures[k], quads[k]);
+    m_drawQuads.clear();
+    m_drawTextures.clear();
+    computeQuads(toWorld, m_drawQuads, &m_drawTextures);
+    for (size_t k = 0; k < m_drawQuads.size(); ++k)
+        renderer->drawQuad(m_drawTextures[k], m_drawQuads[k]);
 }
 
 }  // namespace pollen

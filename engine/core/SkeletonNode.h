@@ -103,6 +103,9 @@ private:
     bool m_updateScheduled = false;
     mutable std::vector<AffineTransform> m_world;
     mutable std::set<std::string> m_missingAttachments;
+    // Kept between draws so drawing allocates nothing once they have grown.
+    std::vector<Quad> m_drawQuads;
+    std::vector<const Texture2D*> m_drawTextures;
 };
 
 }  // namespace pollen

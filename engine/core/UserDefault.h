@@ -93,7 +93,8 @@ public:
 
     /// A successful flush refreshes the last good copy once `flushes` flushes or `seconds` of
     /// clock time have passed since the previous copy (or when there is none); a clean close
-    /// refreshes it too. Defaults: 20 flushes, 60 seconds.
+    /// refreshes it too. Defaults: 20 flushes, 15 minutes (the game saves once a minute; a copy
+    /// at every save would cost several times the save itself).
     void setGoodCopyInterval(int flushes, int seconds);
     /// Writes the last good copy now. The new copy replaces the old one only after passing its
     /// own check; false (logged) when it did not, the old copy then stays.
@@ -129,7 +130,7 @@ private:
     bool m_uncleanExit = false;
     bool m_restored = false;
     int m_goodEveryFlushes = 20;
-    int m_goodEverySeconds = 60;
+    int m_goodEverySeconds = 15 * 60;
     int m_flushesSinceGood = 0;
     int64_t m_lastGoodTime = 0;
     bool m_goodStale = false;
