@@ -24,6 +24,26 @@ std::string timeText(long seconds) {
     return pollen::stringFormat("%ld", seconds);
 }
 
+// Bounds of stored times: a boost of at most a century of hours, and times before the year
+// 10000. Both far past anything real, and their sums stay far inside long.
+constexpr int MAX_TIME_HOURS = 24 * 365 * 100;
+constexpr long MAX_TIME_START = 253402300799L;
+
+// Levels, rooms, counts and pieces outside the game's ranges are kept as stored (the screens
+// cope with them), but not near the ends of int: the +1 and -1 steps on them would overflow.
+constexpr int MAX_STORED_MAGNITUDE = 1000000;
+
+int loadBoundedInt(const std::string& fullKey, int current) {
+    const int stored = UserDefault::getInstance()->getIntegerForKey(fullKey, current);
+    if (stored < -MAX_STORED_MAGNITUDE || stored > MAX_STORED_MAGNITUDE) {
+        const int repaired = stored < 0 ? -MAX_STORED_MAGNITUDE : MAX_STORED_MAGNITUDE;
+        pollen::log("保存データが壊れています: %s = %d (%d にします)", fullKey.c_str(), stored,
+                    repaired);
+        return repaired;
+    }
+    return stored;
+}
+
 // Rooms allowed for nest levels 1 to 6.
 constexpr int kMaxRoomByNestLevel[] = {4, 7, 10, 13, 16, 20};
 
@@ -254,7 +274,8 @@ void HNYCommonInfoEntity::loadTimeText(const char* name, long& field) const {
     errno = 0;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0') {
+    // Before 1970 or after the year 9999 is damage too, and would overflow the sums on it.
+    if (errno != 0 || end == text.c_str() || *end != '\0' || value < 0 || value > MAX_TIME_START) {
         pollen::log("保存データが壊れています: %s = \"%s\" (%ld のままにします)", fullKey.c_str(),
                     text.c_str(), field);
         return;
@@ -277,8 +298,17 @@ void HNYCommonInfoEntity::loadTimeArray(TimeEntityArray& arr, const char* cntKey
         TimeEntity* entry = TimeEntity::create();
         long startTime = 0;
         loadTimeText(pollen::stringFormat(timeKey, i).c_str(), startTime);
+        const std::string fullHoursKey = indexedKey(m_prefix, hoursKey, i);
+        int hours = store->getIntegerForKey(fullHoursKey, 0);
+        // The end time and later purchases add to the hours; damaged values must not overflow.
+        if (hours < 0 || hours > MAX_TIME_HOURS) {
+            const int repaired = hours < 0 ? 0 : MAX_TIME_HOURS;
+            pollen::log("保存データが壊れています: %s = %d (%d にします)", fullHoursKey.c_str(),
+                        hours, repaired);
+            hours = repaired;
+        }
         entry->setStartTime(startTime);
-        entry->setTimeHours(store->getIntegerForKey(indexedKey(m_prefix, hoursKey, i), 0));
+        entry->setTimeHours(hours);
         arr.emplace_back(entry);
     }
 }
@@ -290,11 +320,11 @@ void HNYCommonInfoEntity::loadData() {
     isSnsPosted = store->getBoolForKey(key(DEFAULTS_KEY_IS_SNS_POSTED), isSnsPosted);
     isReview = store->getBoolForKey(key(DEFAULTS_KEY_IS_REVIEW), isReview);
     m_isFirstLogin = store->getBoolForKey(key(DEFAULTS_KEY_IS_FIRST_LOGIN), m_isFirstLogin);
-    m_loginCnt = store->getIntegerForKey(key(DEFAULTS_KEY_LOGIN_CNT), m_loginCnt);
+    m_loginCnt = loadBoundedInt(key(DEFAULTS_KEY_LOGIN_CNT), m_loginCnt);
     loadTimeText(DEFAULTS_KEY_LAST_LOGIN_TIME, m_lastLoginTime);
     loadTimeText(DEFAULTS_KEY_LAST_SNS_PRESENT_TIME, m_lastSnsPresentTime);
     loadTimeText(DEFAULTS_KEY_PLAY_SEC, playSec);
-    m_level = store->getIntegerForKey(key(DEFAULTS_KEY_LEVEL), m_level);
+    m_level = loadBoundedInt(key(DEFAULTS_KEY_LEVEL), m_level);
     const long exp = store->getIntegerForKey(key(DEFAULTS_KEY_EXP), static_cast<int>(m_exp));
     if (exp > MAX_EXP) {
         m_exp = MAX_EXP;
@@ -305,22 +335,22 @@ void HNYCommonInfoEntity::loadData() {
     } else {
         m_exp = exp;
     }
-    m_nestLevel = store->getIntegerForKey(key(DEFAULTS_KEY_NEST_LEVEL), m_nestLevel);
-    m_room = store->getIntegerForKey(key(DEFAULTS_KEY_ROOM), m_room);
-    m_groundLevel = store->getIntegerForKey(key(DEFAULTS_KEY_GROUND_LEVEL), m_groundLevel);
+    m_nestLevel = loadBoundedInt(key(DEFAULTS_KEY_NEST_LEVEL), m_nestLevel);
+    m_room = loadBoundedInt(key(DEFAULTS_KEY_ROOM), m_room);
+    m_groundLevel = loadBoundedInt(key(DEFAULTS_KEY_GROUND_LEVEL), m_groundLevel);
     loadTimeArray(m_timeSpeedArr, DEFAULTS_KEY_QUICK_TIME_ARR_CNT, DEFAULTS_KEY_QUICK_TIME_ARR_TIME,
                   DEFAULTS_KEY_QUICK_TIME_ARR_HOURS);
     loadTimeArray(m_timeItemArr, DEFAULTS_KEY_TI_ARR_CNT, DEFAULTS_KEY_TI_ARR_TIME,
                   DEFAULTS_KEY_TI_ARR_HOURS);
     loadTimeArray(m_timeEnergyArr, DEFAULTS_KEY_TE_ARR_CNT, DEFAULTS_KEY_TE_ARR_TIME,
                   DEFAULTS_KEY_TE_ARR_HOURS);
-    m_tutorialType = store->getIntegerForKey(key(DEFAULTS_KEY_TUTORIAL_TYPE), m_tutorialType);
+    m_tutorialType = loadBoundedInt(key(DEFAULTS_KEY_TUTORIAL_TYPE), m_tutorialType);
     m_isMenuRecipeNew =
         store->getBoolForKey(key(DEFAULTS_KEY_IS_MENU_RECIPE_NEW), m_isMenuRecipeNew);
     m_isMenuBookNew = store->getBoolForKey(key(DEFAULTS_KEY_IS_MENU_BOOK_NEW), m_isMenuBookNew);
     m_isTabBeeNew = store->getBoolForKey(key(DEFAULTS_KEY_IS_TAB_BEE_NEW), m_isTabBeeNew);
     m_isTabTreasureNew =
         store->getBoolForKey(key(DEFAULTS_KEY_IS_TAB_TREASURE_NEW), m_isTabTreasureNew);
-    m_diamondPiece = store->getIntegerForKey(key(DEFAULTS_KEY_DIAMOND_PIECE), m_diamondPiece);
+    m_diamondPiece = loadBoundedInt(key(DEFAULTS_KEY_DIAMOND_PIECE), m_diamondPiece);
     m_isBulk = store->getBoolForKey(key(DEFAULTS_KEY_IS_BULK), m_isBulk);
 }

@@ -18,6 +18,20 @@ const char* const DEF_KEY_BEE_CREATE_WAIT_IDX = "waitIdx";
 // Far beyond any real birth time, yet safely inside int64 for the conversion.
 constexpr double MAX_STORED_SECONDS = 9.0e15;
 
+// The nest has at most 20 rooms and 20 waiting spots; -1 stands for none.
+constexpr int MAX_PLACE_INDEX = 19;
+
+// An index outside the nest would be looked up for the whole life of the buzzkin; "none" lets
+// the home field give it a free place instead.
+int loadPlaceIndex(const std::string& key, int current) {
+    const int stored = pollen::UserDefault::getInstance()->getIntegerForKey(key, current);
+    if (stored < -1 || stored > MAX_PLACE_INDEX) {
+        pollen::log("育成データの保存値が不正です。 (%s = %d)", key.c_str(), stored);
+        return -1;
+    }
+    return stored;
+}
+
 }  // namespace
 
 BeeCreateEntity* BeeCreateEntity::create() {
@@ -75,7 +89,15 @@ void BeeCreateEntity::loadData(const std::string& key) {
         pollen::log("育成データの保存値が不正です。 (%s = %d)", usecKey.c_str(), usec);
     }
     m_interval = store->getIntegerForKey(key + DEF_KEY_BEE_CREATE_INTERVAL, m_interval);
-    m_touchCnt = store->getIntegerForKey(key + DEF_KEY_BEE_CREATE_TOUCH_CNT, m_touchCnt);
-    m_roomIdx = store->getIntegerForKey(key + DEF_KEY_BEE_CREATE_ROOM_IDX, m_roomIdx);
-    m_waitIdx = store->getIntegerForKey(key + DEF_KEY_BEE_CREATE_WAIT_IDX, m_waitIdx);
+    const std::string touchKey = key + DEF_KEY_BEE_CREATE_TOUCH_CNT;
+    const int touchCnt = store->getIntegerForKey(touchKey, m_touchCnt);
+    if (touchCnt >= 0) {
+        m_touchCnt = touchCnt;
+    } else {
+        // Taps only ever add; a negative count would keep the buzzkin a baby for good.
+        pollen::log("育成データの保存値が不正です。 (%s = %d)", touchKey.c_str(), touchCnt);
+        m_touchCnt = 0;
+    }
+    m_roomIdx = loadPlaceIndex(key + DEF_KEY_BEE_CREATE_ROOM_IDX, m_roomIdx);
+    m_waitIdx = loadPlaceIndex(key + DEF_KEY_BEE_CREATE_WAIT_IDX, m_waitIdx);
 }

@@ -29,12 +29,20 @@ HNYCommonInfoEntity* commonRecord() {
     return HNYGameManager::sharedInstance()->getCommonEt();
 }
 
+// Far more trips than anyone makes, and far enough from the end of int for the counting on.
+constexpr int MAX_STORED_COUNT = 99999999;
+
 // Trip counts never go below 0; a negative stored value is damage, not progress.
 int loadCounter(const std::string& key, int current) {
     int stored = pollen::UserDefault::getInstance()->getIntegerForKey(key, current);
     if (stored < 0) {
         pollen::log("バズキンの保存値が不正です。0として扱います。 (%s = %d)", key.c_str(), stored);
         return 0;
+    }
+    if (stored > MAX_STORED_COUNT) {
+        pollen::log("バズキンの保存値が不正です。 (%s = %d → %d)", key.c_str(), stored,
+                    MAX_STORED_COUNT);
+        return MAX_STORED_COUNT;
     }
     return stored;
 }

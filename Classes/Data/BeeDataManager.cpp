@@ -12,8 +12,9 @@ const char* const DEF_KEY_PREFIX = "beeData_";
 const char* const DEF_KEY_CREATE_LIST_CNT = "createListCnt";
 const char* const DEF_KEY_CREATE_LIST = "createList%d_";
 
-// Far more buzzkins than the nest can ever hold; a larger stored count is damage.
-constexpr int MAX_STORED_CREATE_LIST = 1000;
+// Every raising record holds one of the nest's 20 rooms, so a save never has more; a larger
+// stored count is damage and must not make the launch read (or place) more than that.
+constexpr int MAX_STORED_CREATE_LIST = 20;
 
 BeeDataManager* s_sharedInstance = nullptr;
 
