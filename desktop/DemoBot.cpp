@@ -95,7 +95,8 @@ DemoSummary playDemo(HeadlessHost& host, double minutes) {
         if (game->getTutorialType() != 0) game->endTutorial(game->getTutorialType());
         HNYGameMainLayer* field = game->getMainLayer();
         if (field) {
-            if (int species = bestAffordableSpecies(); species > 0 && field->buyBee(species)) ++made;
+            if (int species = bestAffordableSpecies(); species > 0 && field->buyBee(species))
+                ++made;
             // Copy: collecting removes buzzkins from the field's list.
             std::vector<pollen::RefPtr<BaseBeeSprite>> bees;
             for (const auto& bee : field->getBees()) bees.emplace_back(bee.get());
@@ -112,9 +113,10 @@ DemoSummary playDemo(HeadlessHost& host, double minutes) {
         host.runFor(1.0);
         if ((t + 1) % 300 == 0) {
             DemoSummary s = summarise(made, collections);
-            pollen::log("demo %d/%d min: level %d, honey %lld, species %d, items %d, made %d, collected %d",
-                        (t + 1) / 60, seconds / 60, s.level, s.honey, s.speciesFound, s.itemsFound,
-                        s.buzzkinsMade, s.collections);
+            pollen::log(
+                "demo %d/%d min: level %d, honey %lld, species %d, items %d, made %d, collected %d",
+                (t + 1) / 60, seconds / 60, s.level, s.honey, s.speciesFound, s.itemsFound,
+                s.buzzkinsMade, s.collections);
         }
     }
     return summarise(made, collections);

@@ -83,6 +83,12 @@ std::vector<Node*> visibleNodesInDrawingOrder(Node* root) {
     return out;
 }
 
+bool showsFrame(const Node* node, const std::string& frame) {
+    if (node->getShownFrameName() != frame) return false;
+    const Node* parent = node->getParent();
+    return !parent || parent->getShownFrameName() != frame;
+}
+
 bool readNodeProperty(Node* node, const std::string& property, std::string& out) {
     if (property == "visible") {
         out = node->isVisible() ? "true" : "false";

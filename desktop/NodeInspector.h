@@ -22,6 +22,10 @@ bool isShownOnScreen(const pollen::Node* node);
 /// Every visible node under root (root included) in drawing order; invisible subtrees skipped.
 std::vector<pollen::Node*> visibleNodesInDrawingOrder(pollen::Node* root);
 
+/// Whether the node shows the frame. A menu item's image is not counted apart from its item,
+/// which already reports the image's frame.
+bool showsFrame(const pollen::Node* node, const std::string& frame);
+
 /// A property as scripts compare it: visible, text, frame, x, y, opacity, enabled, scale, color.
 /// Numbers come as text with two decimals; false when the property does not apply.
 bool readNodeProperty(pollen::Node* node, const std::string& property, std::string& out);

@@ -55,8 +55,7 @@ int runPlay(const Options& o) {
     OsUtils::setSharedUtils(std::move(utils));
 
     // The phone's renderer starts the game when its surface exists; the window's frame is ours.
-    NativeInit::init(o.frameWidth, o.frameHeight,
-                     [] { return std::make_unique<AppDelegate>(); });
+    NativeInit::init(o.frameWidth, o.frameHeight, [] { return std::make_unique<AppDelegate>(); });
     window.setView(pollen::Director::getInstance()->getOpenGLView());
     window.onBackground = [] {
         if (auto* app = NativeInit::getApplication()) app->applicationDidEnterBackground();

@@ -120,7 +120,7 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& failure) {
         size_t seen = 0;
         for (pollen::Node* node :
              visibleNodesInDrawingOrder(pollen::Director::getInstance()->getRunningScene())) {
-            if (node->getShownFrameName() != a[0] || ++seen != wanted) continue;
+            if (!showsFrame(node, a[0]) || ++seen != wanted) continue;
             float x = 0, y = 0;
             nodeWorldCentre(node, x, y);
             return tapAt(x, y);
@@ -211,7 +211,7 @@ bool ScriptRunner::expectation(const ScriptLine& line, std::string& failure) {
     } else if (c == "expect-frame") {
         bool shown = false;
         for (pollen::Node* node : visibleNodesInDrawingOrder(scene))
-            shown = shown || node->getShownFrameName() == a[0];
+            shown = shown || showsFrame(node, a[0]);
         if (shown != (a[1] == "shown")) {
             failure = a[0] + (shown ? " is shown" : " is not shown");
             return false;
