@@ -66,17 +66,17 @@ TEST_P(ContentLoadTest, EveryListedFrameLoadsAtItsSizeInPoints) {
     for (const char* stem : {"zav_parts_1", "game_parts_1", "game_parts_2", "other_parts_1"})
         EXPECT_GT(cache->addSpriteFramesWithFile(std::string(stem) + ".plist"), 0) << stem;
     int checked = 0;
-    for (const content::FrameSpec& spec : frames) {
-        if (spec.atlas == "file") {
-            Texture2D* texture = TextureCache::getInstance()->addImage(spec.name);
-            ASSERT_NE(texture, nullptr) << spec.name;
-            EXPECT_EQ(texture->getPixelsWide(), int(spec.width * GetParam().scale)) << spec.name;
+    for (const content::FrameSpec& entry : frames) {
+        if (entry.atlas == "file") {
+            Texture2D* texture = TextureCache::getInstance()->addImage(entry.name);
+            ASSERT_NE(texture, nullptr) << entry.name;
+            EXPECT_EQ(texture->getPixelsWide(), int(entry.width * GetParam().scale)) << entry.name;
             continue;
         }
-        ASSERT_TRUE(cache->hasSpriteFrame(spec.name)) << spec.name;
-        SpriteFrame* frame = cache->spriteFrameByName(spec.name);
-        EXPECT_NEAR(frame->getOriginalSize().width, spec.width, 0.01) << spec.name;
-        EXPECT_NEAR(frame->getOriginalSize().height, spec.height, 0.01) << spec.name;
+        ASSERT_TRUE(cache->hasSpriteFrame(entry.name)) << entry.name;
+        SpriteFrame* frame = cache->spriteFrameByName(entry.name);
+        EXPECT_NEAR(frame->getOriginalSize().width, entry.width, 0.01) << entry.name;
+        EXPECT_NEAR(frame->getOriginalSize().height, entry.height, 0.01) << entry.name;
         ++checked;
     }
     EXPECT_GT(checked, 200);
