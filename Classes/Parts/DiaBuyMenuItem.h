@@ -2,16 +2,14 @@
 /// A store-product card of the shop panel: the product's picture and the price text the store
 /// reported; veiled and not tappable until the store has answered for the product.
 
-#include "core/MenuItem.h"
+#include "Parts/CardMenuItem.h"
 
 class BitmapFontLabel;
 class DiaBuyDataEntity;
 
-class DiaBuyMenuItem : public pollen::MenuItemSprite {
+class DiaBuyMenuItem : public CardMenuItem {
 public:
     static constexpr int TAG_PRICE = 15;
-    static constexpr int TAG_PRESSED = 101;
-    static constexpr int TAG_VEIL = 102;
     static constexpr float WIDTH = 80.f;
     static constexpr float HEIGHT = 90.f;
 
@@ -27,11 +25,6 @@ public:
     virtual bool initWithDataEt(DiaBuyDataEntity* entry, pollen::Ref* target,
                                 pollen::SEL_MenuHandler selector);
     virtual void updateDataEt(DiaBuyDataEntity* entry);
-
-    void selected() override;
-    void unselected() override;
-    /// The engine's behaviour, then the white veil exactly while disabled.
-    void setEnabled(bool enabled) override;
 
     BitmapFontLabel* getPriceLabel() const;
 };

@@ -14,9 +14,7 @@ namespace {
 
 constexpr pollen::Color3B MET_COLOR{51, 51, 51};
 constexpr pollen::Color3B UNMET_COLOR{255, 51, 51};
-constexpr pollen::Color3B WHITE{255, 255, 255};
 constexpr pollen::Color3B BULK_COLOR{255, 0, 0};
-constexpr pollen::Color3B SILHOUETTE{0, 0, 0};
 
 BitmapFontLabel* addLabel(pollen::Node* card, int tag, float scale, const pollen::Vec2& anchor,
                           const pollen::Vec2& position) {
@@ -26,15 +24,6 @@ BitmapFontLabel* addLabel(pollen::Node* card, int tag, float scale, const pollen
     label->setPosition(position);
     card->addChild(label, tag, tag);
     return label;
-}
-
-pollen::Sprite* addOverlay(pollen::Node* card, const char* frame, int tag) {
-    pollen::Sprite* overlay = pollen::Sprite::createWithSpriteFrameName(frame);
-    overlay->setAnchorPoint(pollen::Vec2(0.f, 0.f));
-    overlay->setPosition(0.f, 0.f);
-    overlay->setVisible(false);
-    card->addChild(overlay, tag, tag);
-    return overlay;
 }
 
 int freeRooms() {
@@ -61,29 +50,10 @@ bool RecipeMenuItem::initWithDataEt(BeeDataEntity* entity, pollen::Ref* target,
         pollen::log("RecipeMenuItem: no species; no card");
         return false;
     }
-    if (!initWithNormalSprite(pollen::Sprite::create(), nullptr, nullptr, target, selector))
+    if (!initCard(pollen::Sprite::create(), target, selector, pollen::Size(WIDTH, HEIGHT)))
         return false;
-    setContentSize(pollen::Size(WIDTH, HEIGHT));
-    const float labelScale = HNYGameManager::sharedInstance()->getScale();
-
-    pollen::Sprite* picture = pollen::Sprite::createWithSpriteFrameName(
-        pollen::stringFormat("game_buzzkin_%02u.png", entity->getId()));
-    picture->setScale(0.45f);
-    picture->setPosition(40.f, 60.f);
-    addChild(picture, TAG_PICTURE, TAG_PICTURE);
-
-    pollen::LabelBMFont* name = pollen::LabelBMFont::create("", "fnt_24_b_stroke.fnt");
-    name->setScale(0.75f * labelScale);
-    name->setPosition(40.f, 44.f);
-    addChild(name, TAG_NAME, TAG_NAME);
-
-    pollen::Sprite* badge = pollen::Sprite::createWithSpriteFrameName("game_new.png");
-    badge->setScale(0.6f);
-    badge->setPosition(name->getPosition() + pollen::Vec2(0.f, 10.f));
-    addChild(badge, TAG_NEW, TAG_NEW);
-
-    addLabel(this, TAG_NUMBER, 0.8f, pollen::Vec2(0.f, 0.5f), pollen::Vec2(7.5f, 78.f))
-        ->setColor(WHITE);
+    addPictureChildren(pollen::stringFormat("game_buzzkin_%02u.png", entity->getId()), 60.f, 44.f,
+                       78.f);
     addLabel(this, TAG_HONEY, 0.8f, pollen::Vec2(1.f, 0.5f), pollen::Vec2(68.f, 29.5f));
 
     pollen::Sprite* icon = pollen::Sprite::create();
@@ -97,8 +67,8 @@ bool RecipeMenuItem::initWithDataEt(BeeDataEntity* entity, pollen::Ref* target,
     addLabel(this, TAG_BULK_COUNT, 0.8f, pollen::Vec2(1.f, 0.5f), pollen::Vec2(71.f, 78.f))
         ->setColor(BULK_COLOR);
 
-    addOverlay(this, "game_list_make_black.png", TAG_PRESSED);
-    addOverlay(this, "game_list_make_white.png", TAG_VEIL);
+    addOverlay("game_list_make_black.png", TAG_PRESSED);
+    addOverlay("game_list_make_white.png", TAG_VEIL);
     pollen::Sprite* mark = pollen::Sprite::createWithSpriteFrameName("game_list_none.png");
     mark->setPosition(40.f, 45.f);
     mark->setVisible(false);
@@ -127,9 +97,7 @@ void RecipeMenuItem::updateDataEt(BeeDataEntity* entity) {
     const bool discovered = entity->getState() == BEE_DATA_STATE_COLLECTED;
 
     getChildByTag(TAG_NEW)->setVisible(entity->getIsRecipeNew());
-    getLabel(TAG_NUMBER)->setString(pollen::stringFormat("%02u", entity->getId()));
-    getNameLabel()->setString(discovered ? entity->getName() : std::string("？？？"));
-    getPictureSprite()->setColor(discovered ? WHITE : SILHOUETTE);
+    showPicture(entity->getId(), entity->getName(), discovered);
     getLabel(TAG_HONEY)->setString(pollen::stringFormat("%d", honeyCost));
 
     // A free recipe is limited by the rooms alone.
@@ -180,9 +148,8 @@ void RecipeMenuItem::updateDataEt(BeeDataEntity* entity) {
         bulk->setVisible(false);
     }
 
-    setNormalImage(pollen::Sprite::createWithSpriteFrameName(pollen::stringFormat(
-        "game_list_make%s_%02d_u.png", discovered ? "" : "_new", need ? 2 : 1)));
-    setContentSize(pollen::Size(WIDTH, HEIGHT));
+    setCardImage(pollen::stringFormat("game_list_make%s_%02d_u.png", discovered ? "" : "_new",
+                                      need ? 2 : 1));
 
     const bool honeyMet = spendable >= honeyCost;
     getLabel(TAG_HONEY)->setColor(honeyMet ? MET_COLOR : UNMET_COLOR);
@@ -190,28 +157,9 @@ void RecipeMenuItem::updateDataEt(BeeDataEntity* entity) {
     m_state = entity->getState();
 }
 
-void RecipeMenuItem::selected() {
-    MenuItemSprite::selected();
-    if (pollen::Node* pressed = getChildByTag(TAG_PRESSED)) pressed->setVisible(true);
-}
-
-void RecipeMenuItem::unselected() {
-    MenuItemSprite::unselected();
-    if (pollen::Node* pressed = getChildByTag(TAG_PRESSED)) pressed->setVisible(false);
-}
-
 void RecipeMenuItem::setEnabled(bool enabled) {
-    MenuItemSprite::setEnabled(enabled);
-    if (pollen::Node* veil = getChildByTag(TAG_VEIL)) veil->setVisible(!enabled);
+    PictureCardBase::setEnabled(enabled);
     if (pollen::Node* mark = getChildByTag(TAG_NONE_MARK)) mark->setVisible(!enabled);
-}
-
-pollen::Sprite* RecipeMenuItem::getPictureSprite() const {
-    return static_cast<pollen::Sprite*>(getChildByTag(TAG_PICTURE));
-}
-
-pollen::LabelBMFont* RecipeMenuItem::getNameLabel() const {
-    return static_cast<pollen::LabelBMFont*>(getChildByTag(TAG_NAME));
 }
 
 BitmapFontLabel* RecipeMenuItem::getLabel(int tag) const {

@@ -3,25 +3,14 @@
 /// cannot be paid), new badge, and the lock or not-available mark over a white veil when the
 /// card cannot be bought. Laid out in an 80 × 90 box; the nodes are children of the card.
 
-#include "core/LabelBMFont.h"
-#include "core/MenuItem.h"
-#include "core/Sprite.h"
+#include "Parts/ShopCardBase.h"
 
-class BitmapFontLabel;
 class ShopDataEntity;
 
-class ShopMenuItem : public pollen::MenuItemSprite {
+class ShopMenuItem : public ShopCardBase {
 public:
     static constexpr int TAG_SUB_TITLE = 13;
     static constexpr int TAG_NEW = 14;
-    static constexpr int TAG_PRICE = 15;
-    static constexpr int TAG_PRESSED = 101;
-    static constexpr int TAG_VEIL = 102;
-    static constexpr int TAG_NONE_MARK = 201;
-    static constexpr int TAG_LOCK_MARK = 202;
-    static constexpr int TAG_LOCK_TEXT = 203;
-    static constexpr float WIDTH = 80.f;
-    static constexpr float HEIGHT = 90.f;
 
     /// Null when the entry is missing.
     static ShopMenuItem* create(ShopDataEntity* entry, pollen::Ref* target,
@@ -39,18 +28,10 @@ public:
     /// Shows the entry as it stands now and clears its new flag: it has been seen.
     virtual void updateDataEt(ShopDataEntity* entry);
 
-    /// The engine's press and release, then the pressed overlay on / off.
-    void selected() override;
-    void unselected() override;
-    /// The engine's behaviour, then the white veil exactly while disabled.
-    void setEnabled(bool enabled) override;
-
     /// The entry's state when the card last showed it.
     virtual int getState() const { return m_state; }
 
     pollen::LabelBMFont* getSubTitleLabel() const;
-    BitmapFontLabel* getPriceLabel() const;
-    pollen::LabelBMFont* getLockLabel() const;
 
 private:
     void showEntry(ShopDataEntity* entry);

@@ -3,21 +3,13 @@
 /// number, count held, new badge and the pressed overlay. 80 × 70 points; every node is a
 /// child of the card. The picture and name are refreshed only when the item's state changes.
 
-#include "core/LabelBMFont.h"
-#include "core/MenuItem.h"
-#include "core/Sprite.h"
+#include "Parts/PictureCardBase.h"
 
 class TreasureDataEntity;
-class BitmapFontLabel;
 
-class TreasureMenuItem : public pollen::MenuItemSprite {
+class TreasureMenuItem : public PictureCardBase {
 public:
-    static constexpr int TAG_PICTURE = 11;
-    static constexpr int TAG_NAME = 12;
-    static constexpr int TAG_NEW = 13;
-    static constexpr int TAG_NUMBER = 14;
     static constexpr int TAG_COUNT = 16;
-    static constexpr int TAG_PRESSED = 101;
     static constexpr float WIDTH = 80.f;
     static constexpr float HEIGHT = 70.f;
 
@@ -34,16 +26,8 @@ public:
     /// The badge and count always; the picture, name and card image when the state changed.
     virtual void updateDataEt(TreasureDataEntity* entity);
 
-    void selected() override;
-    void unselected() override;
-
     virtual bool getIsShown() const { return m_isShown; }
-    /// The item's state when the card last drew its picture.
-    virtual int getState() const { return m_state; }
-
-    pollen::Sprite* getPictureSprite() const;
 
 private:
     bool m_isShown = false;
-    int m_state = 0;
 };

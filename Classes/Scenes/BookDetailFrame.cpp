@@ -1,6 +1,9 @@
 #include "Scenes/BookDetailFrame.h"
 
 #include "Common/HNYGameManager.h"
+#include "Common/HNYSoundManager.h"
+#include "Data/DataEntity.h"
+#include "Scenes/HNYGameScene.h"
 #include "Utils/BitmapFontLabel.h"
 #include "Utils/Utils.h"
 #include "core/LayerColor.h"
@@ -83,6 +86,18 @@ BitmapFontLabel* addBookDetailLabel(pollen::Layer* view, int tag, float scale,
     return label;
 }
 
+void addBookDetailNewMark(pollen::Layer* view, int tag) {
+    pollen::Sprite* mark = pollen::Sprite::createWithSpriteFrameName("game_new_detail.png");
+    mark->setAnchorPoint(pollen::Vec2(0.f, 0.5f));
+    mark->setPosition(view->getChildByTag(BOOK_DETAIL_TAG_NUMBER)->getPosition() +
+                      pollen::Vec2(180, -2));
+    view->addChild(mark, tag, tag);
+}
+
+BitmapFontLabel* getBookDetailLabel(const pollen::Layer* view, int tag) {
+    return dynamic_cast<BitmapFontLabel*>(view->getChildByTag(tag));
+}
+
 void setBookDetailPaging(pollen::Layer* view, bool hasNext, bool hasPrevious) {
     pollen::Node* menu = view->getChildByTag(BOOK_DETAIL_TAG_MENU);
     if (!menu) return;
@@ -91,6 +106,26 @@ void setBookDetailPaging(pollen::Layer* view, bool hasNext, bool hasPrevious) {
     if (auto* previous =
             dynamic_cast<pollen::MenuItem*>(menu->getChildByTag(BOOK_DETAIL_TAG_PREVIOUS)))
         previous->setEnabled(hasPrevious);
+}
+
+void handleBookDetailClick(pollen::Ref* sender, const DataEntity* shown,
+                           const std::function<bool(unsigned int id)>& showId,
+                           const std::function<void()>& close) {
+    if (!HNYGameScene::sharedInstance()) return;
+    auto* button = dynamic_cast<pollen::Node*>(sender);
+    if (!button) return;
+    const int tag = button->getTag();
+    if (tag == BOOK_DETAIL_TAG_VEIL_ITEM) return;
+    if (tag == BOOK_DETAIL_TAG_NEXT || tag == BOOK_DETAIL_TAG_PREVIOUS) {
+        if (!shown) return;
+        const unsigned int id = shown->getId();
+        const unsigned int target = tag == BOOK_DETAIL_TAG_NEXT ? id + 1 : id - 1;
+        if (target == 0 || !showId(target)) return;
+        HNYSoundManager::sharedInstance()->playEff(BOOK_DETAIL_EFFECT_OPEN);
+        return;
+    }
+    HNYSoundManager::sharedInstance()->playEff(BOOK_DETAIL_EFFECT_CLOSE);
+    close();
 }
 
 int getBookDetailScaledValue(int value, int full) {

@@ -1,6 +1,5 @@
 #include "Scenes/HNYGameBookDetailBeeLayer.h"
 
-#include "Common/HNYSoundManager.h"
 #include "Data/BeeDataManager.h"
 #include "Data/TreasureDataManager.h"
 #include "Scenes/BookDetailFrame.h"
@@ -42,17 +41,13 @@ bool HNYGameBookDetailBeeLayer::init() {
     const pollen::Vec2 c = Utils::getCenterPos();
     addBookDetailFrame(this, "game_book_detail.png",
                        POLLEN_MENU_SELECTOR(HNYGameBookDetailBeeLayer::onItemClick));
-    const pollen::Vec2 number = getChildByTag(BOOK_DETAIL_TAG_NUMBER)->getPosition();
     const pollen::Vec2 left(0.f, 0.5f);
     const pollen::Vec2 right(1.f, 0.5f);
 
     BitmapFontLabel* name =
         addBookDetailLabel(this, TAG_NAME, 1.2f, left, c + pollen::Vec2(-88, 142));
     addSprite(this, TAG_STARS, left, name->getPosition() + pollen::Vec2(0, -16));
-    pollen::Sprite* mark = pollen::Sprite::createWithSpriteFrameName("game_new_detail.png");
-    mark->setAnchorPoint(left);
-    mark->setPosition(number + pollen::Vec2(180, -2));
-    addChild(mark, TAG_NEW, TAG_NEW);
+    addBookDetailNewMark(this, TAG_NEW);
 
     pollen::Sprite* picture =
         addSprite(this, TAG_PICTURE, pollen::Vec2(0.5f, 0.5f), c + pollen::Vec2(-68, 35));
@@ -90,7 +85,7 @@ bool HNYGameBookDetailBeeLayer::init() {
 }
 
 BitmapFontLabel* HNYGameBookDetailBeeLayer::getLabel(int tag) const {
-    return dynamic_cast<BitmapFontLabel*>(getChildByTag(tag));
+    return getBookDetailLabel(this, tag);
 }
 
 void HNYGameBookDetailBeeLayer::show() {
@@ -193,22 +188,12 @@ void HNYGameBookDetailBeeLayer::updateData(BeeDataEntity* beeEt) {
 }
 
 void HNYGameBookDetailBeeLayer::onItemClick(pollen::Ref* sender) {
-    if (!HNYGameScene::sharedInstance()) return;
-    auto* button = dynamic_cast<pollen::Node*>(sender);
-    if (!button) return;
-    const int tag = button->getTag();
-    if (tag == BOOK_DETAIL_TAG_VEIL_ITEM) return;
-    if (tag == BOOK_DETAIL_TAG_NEXT || tag == BOOK_DETAIL_TAG_PREVIOUS) {
-        if (!m_beeEt) return;
-        const unsigned int id = m_beeEt->getId();
-        const unsigned int target = tag == BOOK_DETAIL_TAG_NEXT ? id + 1 : id - 1;
-        BeeDataEntity* neighbour =
-            target > 0 ? BeeDataManager::sharedInstance()->getDataAtId(target) : nullptr;
-        if (!neighbour) return;
-        updateData(neighbour);
-        HNYSoundManager::sharedInstance()->playEff(EFFECT_OPEN);
-        return;
-    }
-    HNYSoundManager::sharedInstance()->playEff(EFFECT_CLOSE);
-    HNYGameScene::sharedInstance()->hideBookDetail();
+    handleBookDetailClick(
+        sender, m_beeEt.get(),
+        [this](unsigned int id) {
+            BeeDataEntity* neighbour = BeeDataManager::sharedInstance()->getDataAtId(id);
+            if (neighbour) updateData(neighbour);
+            return neighbour != nullptr;
+        },
+        [] { HNYGameScene::sharedInstance()->hideBookDetail(); });
 }

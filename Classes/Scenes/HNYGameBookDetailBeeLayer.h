@@ -4,6 +4,7 @@
 /// comment, with buttons to page to the species before and after by id. Showing a species
 /// clears and stores its new mark. Holds the species shown.
 
+#include "Scenes/BookDetailFrame.h"
 #include "core/Layer.h"
 #include "core/Ref.h"
 
@@ -33,8 +34,8 @@ public:
     /// The status values' full marks, shown as 255.
     static constexpr int HONEY_FULL = 100;
     static constexpr int LUCK_FULL = 64;
-    static constexpr int EFFECT_OPEN = 5;
-    static constexpr int EFFECT_CLOSE = 6;
+    static constexpr int EFFECT_OPEN = BOOK_DETAIL_EFFECT_OPEN;
+    static constexpr int EFFECT_CLOSE = BOOK_DETAIL_EFFECT_CLOSE;
 
     static HNYGameBookDetailBeeLayer* create();
     ~HNYGameBookDetailBeeLayer() override;

@@ -1,6 +1,5 @@
 #include "Scenes/HNYGameBookDetailItemLayer.h"
 
-#include "Common/HNYSoundManager.h"
 #include "Data/TreasureDataManager.h"
 #include "Scenes/BookDetailFrame.h"
 #include "Scenes/HNYGameScene.h"
@@ -38,10 +37,7 @@ bool HNYGameBookDetailItemLayer::init() {
     pollen::Sprite* picture = pollen::Sprite::create();
     picture->setPosition(c + pollen::Vec2(-67, 40));
     addChild(picture, TAG_PICTURE, TAG_PICTURE);
-    pollen::Sprite* mark = pollen::Sprite::createWithSpriteFrameName("game_new_detail.png");
-    mark->setAnchorPoint(left);
-    mark->setPosition(number + pollen::Vec2(180, -2));
-    addChild(mark, TAG_NEW, TAG_NEW);
+    addBookDetailNewMark(this, TAG_NEW);
 
     BitmapFontLabel* count =
         addBookDetailLabel(this, TAG_COUNT, 1.2f, right, c + pollen::Vec2(120, 76));
@@ -55,7 +51,7 @@ bool HNYGameBookDetailItemLayer::init() {
 }
 
 BitmapFontLabel* HNYGameBookDetailItemLayer::getLabel(int tag) const {
-    return dynamic_cast<BitmapFontLabel*>(getChildByTag(tag));
+    return getBookDetailLabel(this, tag);
 }
 
 void HNYGameBookDetailItemLayer::show() {
@@ -101,22 +97,12 @@ void HNYGameBookDetailItemLayer::updateData(TreasureDataEntity* treEt) {
 }
 
 void HNYGameBookDetailItemLayer::onItemClick(pollen::Ref* sender) {
-    if (!HNYGameScene::sharedInstance()) return;
-    auto* button = dynamic_cast<pollen::Node*>(sender);
-    if (!button) return;
-    const int tag = button->getTag();
-    if (tag == BOOK_DETAIL_TAG_VEIL_ITEM) return;
-    if (tag == BOOK_DETAIL_TAG_NEXT || tag == BOOK_DETAIL_TAG_PREVIOUS) {
-        if (!m_treEt) return;
-        const unsigned int id = m_treEt->getId();
-        const unsigned int target = tag == BOOK_DETAIL_TAG_NEXT ? id + 1 : id - 1;
-        TreasureDataEntity* neighbour =
-            target > 0 ? TreasureDataManager::sharedInstance()->getDataAtId(target) : nullptr;
-        if (!neighbour) return;
-        updateData(neighbour);
-        HNYSoundManager::sharedInstance()->playEff(EFFECT_OPEN);
-        return;
-    }
-    HNYSoundManager::sharedInstance()->playEff(EFFECT_CLOSE);
-    HNYGameScene::sharedInstance()->hideBookDetailItem();
+    handleBookDetailClick(
+        sender, m_treEt.get(),
+        [this](unsigned int id) {
+            TreasureDataEntity* neighbour = TreasureDataManager::sharedInstance()->getDataAtId(id);
+            if (neighbour) updateData(neighbour);
+            return neighbour != nullptr;
+        },
+        [] { HNYGameScene::sharedInstance()->hideBookDetailItem(); });
 }

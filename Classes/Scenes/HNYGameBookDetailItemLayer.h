@@ -4,6 +4,7 @@
 /// item before and after by id. Showing an item clears and stores its new mark. Holds the
 /// item shown.
 
+#include "Scenes/BookDetailFrame.h"
 #include "core/Layer.h"
 #include "core/Ref.h"
 
@@ -19,8 +20,8 @@ public:
     static constexpr int TAG_TOTAL_COUNT = 14;
     static constexpr int TAG_EXP = 15;
     static constexpr int TAG_COMMENT = 16;
-    static constexpr int EFFECT_OPEN = 5;
-    static constexpr int EFFECT_CLOSE = 6;
+    static constexpr int EFFECT_OPEN = BOOK_DETAIL_EFFECT_OPEN;
+    static constexpr int EFFECT_CLOSE = BOOK_DETAIL_EFFECT_CLOSE;
 
     static HNYGameBookDetailItemLayer* create();
     ~HNYGameBookDetailItemLayer() override;

@@ -19,49 +19,8 @@ namespace {
 using testing_support::DirectorFixture;
 using Events = std::vector<std::string>;
 
-/// Logs its stage calls and counts the time its every-frame callback was given.
-class StageScene : public Scene {
-public:
-    static StageScene* create(Events* events, const char* name) {
-        auto* scene = createWithInit<StageScene>();
-        scene->m_events = events;
-        scene->m_name = name;
-        return scene;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        record("enter");
-    }
-    void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
-        record("enterDone");
-    }
-    void onExitTransitionDidStart() override {
-        Scene::onExitTransitionDidStart();
-        record("exitStart");
-    }
-    void onExit() override {
-        Scene::onExit();
-        record("exit");
-    }
-    void cleanup() override {
-        Scene::cleanup();
-        record("cleanup");
-    }
-    void tick(float dt) {
-        ticked += dt;
-        ++ticks;
-    }
-    float ticked = 0.f;
-    int ticks = 0;
-
-private:
-    void record(const char* what) {
-        if (m_events) m_events->push_back(m_name + ":" + what);
-    }
-    Events* m_events = nullptr;
-    std::string m_name;
-};
+/// Cleanups are part of the order a scene change is checked against.
+using StageScene = testing_support::BasicStageScene<true>;
 
 class DirectorTest : public DirectorFixture {
 protected:

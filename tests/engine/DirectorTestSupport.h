@@ -1,5 +1,6 @@
 #pragma once
-// A fresh director per test: a 320 x 480 view at 1:1, touches given in design points.
+// A fresh director per test: a 320 x 480 view at 1:1, touches given in design points; a scene
+// that logs its stage calls, a log capture and a renderer that keeps its quads.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,54 @@ private:
         const Vec2 p = view.designToFrame(Vec2(x, y));
         (view.*handler)(1, &id, &p.x, &p.y);
     }
+};
+
+/// Logs its stage calls as "name:call" into a list (none without one): enter, enterDone,
+/// exitStart, exit, and cleanup too where LogsCleanup. Adds up the time its tick is given.
+template <bool LogsCleanup>
+class BasicStageScene : public Scene {
+public:
+    using Events = std::vector<std::string>;
+
+    static BasicStageScene* create(Events* events, const char* name) {
+        auto* scene = createWithInit<BasicStageScene>();
+        scene->m_events = events;
+        scene->m_name = name;
+        return scene;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        record("enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish();
+        record("enterDone");
+    }
+    void onExitTransitionDidStart() override {
+        Scene::onExitTransitionDidStart();
+        record("exitStart");
+    }
+    void onExit() override {
+        Scene::onExit();
+        record("exit");
+    }
+    void cleanup() override {
+        Scene::cleanup();
+        if (LogsCleanup) record("cleanup");
+    }
+    void tick(float dt) {
+        ticked += dt;
+        ++ticks;
+    }
+    float ticked = 0.f;
+    int ticks = 0;
+
+private:
+    void record(const char* what) {
+        if (m_events) m_events->push_back(m_name + ":" + what);
+    }
+    Events* m_events = nullptr;
+    std::string m_name;
 };
 
 /// Collects log lines while alive.

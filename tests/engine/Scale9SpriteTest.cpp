@@ -5,15 +5,13 @@
 #include "DirectorTestSupport.h"
 #include "SpriteTestSupport.h"
 #include "core/Scale9Sprite.h"
-#include "core/SpriteFrameCache.h"
-#include "core/TextureCache.h"
 
 namespace pollen {
 namespace {
 
+using sprite_testing::AtlasFixture;
 using sprite_testing::CornerExpect;
 using sprite_testing::expectCorners;
-using sprite_testing::TempFolder;
 using testing_support::LogCapture;
 using testing_support::RecordingRenderer;
 
@@ -26,21 +24,15 @@ constexpr float V(float px) {
 
 // A 64 × 32 page with a 30 × 30 "panel" at (0, 0) and the same size "turned" stored turned
 // at (32, 0).
-class Scale9SpriteTest : public ::testing::Test {
+class Scale9SpriteTest : public AtlasFixture {
 protected:
     void SetUp() override {
-        std::string png = folder.writePng("nine.png", 64, 32);
-        std::string plist = folder.write(
-            "nine.plist",
-            "<plist><dict><key>frames</key><dict>"
-            "<key>panel.png</key><dict><key>frame</key><string>{{0,0},{30,30}}</string></dict>"
-            "<key>turned.png</key><dict><key>frame</key><string>{{32,0},{30,30}}</string>"
-            "<key>rotated</key><true/></dict></dict></dict></plist>");
-        ASSERT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist, png), 2);
-    }
-    void TearDown() override {
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
+        ASSERT_EQ(loadAtlas("nine", 64, 32,
+                            "<key>panel.png</key><dict><key>frame</key><string>{{0,0},{30,30}}"
+                            "</string></dict>"
+                            "<key>turned.png</key><dict><key>frame</key><string>{{32,0},{30,30}}"
+                            "</string><key>rotated</key><true/></dict>"),
+                  2);
     }
     static std::vector<Quad> draw(Scale9Sprite* sprite) {
         RecordingRenderer renderer;
@@ -62,7 +54,6 @@ protected:
             }
         }
     }
-    TempFolder folder;
 };
 
 TEST_F(Scale9SpriteTest, CornersKeepTheirSizeAndTheCentreStretches) {

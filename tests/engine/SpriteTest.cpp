@@ -13,9 +13,9 @@
 namespace pollen {
 namespace {
 
+using sprite_testing::AtlasFixture;
 using sprite_testing::CornerExpect;
 using sprite_testing::expectCorners;
-using sprite_testing::TempFolder;
 using testing_support::LogCapture;
 using testing_support::RecordingRenderer;
 
@@ -28,25 +28,19 @@ AffineTransform translation(float x, float y) {
 
 // A 64 × 32 page: "plain" at (2, 4) 10 × 6; "turned" stored turned, 10 × 6 as shown, at
 // (20, 2); "trimmed" a 4 × 4 part of a 12 × 8 picture, its centre 2 right and 1 up.
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public AtlasFixture {
 protected:
     void SetUp() override {
-        std::string png = folder.writePng("sprites.png", 64, 32);
-        std::string plist = folder.write(
-            "sprites.plist",
-            "<plist><dict><key>frames</key><dict>"
-            "<key>plain.png</key><dict><key>frame</key><string>{{2,4},{10,6}}</string>"
-            "<key>rotated</key><false/></dict>"
-            "<key>turned.png</key><dict><key>frame</key><string>{{20,2},{10,6}}</string>"
-            "<key>rotated</key><true/></dict>"
-            "<key>trimmed.png</key><dict><key>frame</key><string>{{30,0},{4,4}}</string>"
-            "<key>offset</key><string>{2,1}</string><key>sourceSize</key><string>{12,8}</string>"
-            "</dict></dict></dict></plist>");
-        ASSERT_EQ(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist, png), 3);
-    }
-    void TearDown() override {
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        TextureCache::getInstance()->removeAllTextures();
+        ASSERT_EQ(
+            loadAtlas("sprites", 64, 32,
+                      "<key>plain.png</key><dict><key>frame</key><string>{{2,4},{10,6}}</string>"
+                      "<key>rotated</key><false/></dict>"
+                      "<key>turned.png</key><dict><key>frame</key><string>{{20,2},{10,6}}</string>"
+                      "<key>rotated</key><true/></dict>"
+                      "<key>trimmed.png</key><dict><key>frame</key><string>{{30,0},{4,4}}</string>"
+                      "<key>offset</key><string>{2,1}</string><key>sourceSize</key>"
+                      "<string>{12,8}</string></dict>"),
+            3);
     }
     /// The one quad a sprite draws under a translation of (100, 50).
     Quad drawOne(Sprite* sprite) {
@@ -55,7 +49,6 @@ protected:
         EXPECT_EQ(renderer.quads.size(), 1u);
         return renderer.quads.empty() ? Quad() : renderer.quads[0];
     }
-    TempFolder folder;
 };
 
 constexpr float U(float px) {

@@ -1,5 +1,6 @@
 #pragma once
-// Fixture files for the picture tests, written into a fresh temporary folder per test.
+// Fixture files for the picture tests, written into a fresh temporary folder per test, and a
+// fixture that loads one atlas page of them.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,6 +12,8 @@
 
 #include "core/Image.h"
 #include "core/Renderer.h"
+#include "core/SpriteFrameCache.h"
+#include "core/TextureCache.h"
 
 namespace pollen {
 namespace sprite_testing {
@@ -48,6 +51,26 @@ public:
 
 private:
     std::string m_path;
+};
+
+/// One atlas page per test; its frames and textures are forgotten afterwards.
+class AtlasFixture : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+        TextureCache::getInstance()->removeAllTextures();
+    }
+    /// Writes `name`.png (see TempFolder::writePng) and `name`.plist whose frames are the given
+    /// plist entries, and loads them; the number of frames loaded.
+    int loadAtlas(const std::string& name, int width, int height, const std::string& frames) {
+        const std::string png = folder.writePng(name + ".png", width, height);
+        const std::string plist =
+            folder.write(name + ".plist", "<plist><dict><key>frames</key><dict>" + frames +
+                                              "</dict></dict></plist>");
+        return SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist, png);
+    }
+
+    TempFolder folder;
 };
 
 struct CornerExpect {

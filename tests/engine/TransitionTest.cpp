@@ -16,36 +16,7 @@ using testing_support::DirectorFixture;
 using testing_support::RecordingRenderer;
 using Events = std::vector<std::string>;
 
-class StageScene : public Scene {
-public:
-    static StageScene* create(Events* events, const char* name) {
-        auto* scene = createWithInit<StageScene>();
-        scene->m_events = events;
-        scene->m_name = name;
-        return scene;
-    }
-    void onEnter() override {
-        Scene::onEnter();
-        record("enter");
-    }
-    void onEnterTransitionDidFinish() override {
-        Scene::onEnterTransitionDidFinish();
-        record("enterDone");
-    }
-    void onExitTransitionDidStart() override {
-        Scene::onExitTransitionDidStart();
-        record("exitStart");
-    }
-    void onExit() override {
-        Scene::onExit();
-        record("exit");
-    }
-
-private:
-    void record(const char* what) { m_events->push_back(m_name + ":" + what); }
-    Events* m_events = nullptr;
-    std::string m_name;
-};
+using StageScene = testing_support::BasicStageScene<false>;
 
 /// Claims every single touch and counts it.
 class TapLayer : public Layer {

@@ -1,8 +1,6 @@
 #include "Scenes/HNYGameInfoLayer.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,28 +10,21 @@
 #include "Common/OsUtils.h"
 #include "Data/BeeCollection.h"
 #include "Data/BeeCreateEntity.h"
-#include "GameTestFixture.h"
 #include "Parts/ResultSprite.h"
 #include "Scenes/HNYGameBgLayer.h"
 #include "Scenes/HNYGameScene.h"
+#include "StageTestSupport.h"
 #include "Utils/BitmapFontLabel.h"
 #include "backend/headless/RecordingAudioBackend.h"
-#include "backend/headless/SoftwareRenderer.h"
 #include "core/AudioEngine.h"
-#include "core/BMFontConfiguration.h"
 #include "core/Director.h"
-#include "core/FileUtils.h"
-#include "core/GLView.h"
 #include "core/LayerColor.h"
 #include "core/Log.h"
 #include "core/MenuItem.h"
 #include "core/Scene.h"
 #include "core/Scheduler.h"
 #include "core/Sprite.h"
-#include "core/SpriteFrame.h"
 #include "core/SpriteFrameCache.h"
-#include "core/Texture2D.h"
-#include "core/TextureCache.h"
 
 namespace {
 
@@ -56,11 +47,10 @@ public:
     std::vector<std::string> calls;
 };
 
-class GameInfoLayerTest : public GameTestFixture {
+class GameInfoLayerTest : public StageFixture {
 protected:
     void SetUp() override {
-        GameTestFixture::SetUp();
-        Director::getInstance()->reset();
+        StageFixture::SetUp();
         addFrames({"game_pot_01_front.png", "game_banner.png", "game_status.png",
                    "game_home_room_bar.png", "game_home_room_bar_frame.png", "game_new_tab.png",
                    "game_btn_home_u.png", "game_btn_home_unable.png", "game_btn_shop_u.png",
@@ -70,80 +60,11 @@ protected:
                   40.f, 40.f);
         addFrames({"game_time.png", "game_time_item.png", "game_time_energy.png"}, 30.f, 20.f);
         pollen::AudioEngine::getInstance()->setBackend(&m_audio);
-        m_stage = Node::create();
-        m_stage->retain();
-        m_stage->onEnter();
     }
     void TearDown() override {
         HNYGameScene::clearSharedInstance();
-        m_stage->onExit();
-        m_stage->cleanup();
-        m_stage->release();
-        pollen::AutoreleasePool::getInstance()->clear();
-        pollen::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        if (m_restoreFiles) {
-            pollen::FileUtils::getInstance()->setResourceRoot(m_savedRoot);
-            pollen::FileUtils::getInstance()->setSearchResolutionsOrder(m_savedResolutions);
-        }
-        pollen::BMFontConfiguration::purgeCache();
-        pollen::TextureCache::getInstance()->removeAllTextures();
         pollen::AudioEngine::getInstance()->setBackend(nullptr);
-        Director::getInstance()->setOpenGLView(nullptr);
-        Director::getInstance()->reset();
-        GameTestFixture::TearDown();
-    }
-
-    /// Registers atlas frames of one size on a small white texture.
-    static void addFrames(std::initializer_list<const char*> names, float width, float height) {
-        pollen::Texture2D* texture =
-            pollen::Texture2D::createWithPixels(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
-        for (const char* name : names) {
-            pollen::SpriteFrameCache::getInstance()->addSpriteFrame(
-                pollen::SpriteFrame::createWithPixels(texture,
-                                                      pollen::Rect(0.f, 0.f, width, height)),
-                name);
-        }
-    }
-
-    /// The game's own atlases and fonts (small pictures), as the phone loads them.
-    void useGameResources() {
-        m_savedRoot = pollen::FileUtils::getInstance()->getResourceRoot();
-        m_savedResolutions = pollen::FileUtils::getInstance()->getSearchResolutionsOrder();
-        m_restoreFiles = true;
-        const std::filesystem::path root =
-            std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "Resources";
-        pollen::FileUtils::getInstance()->setResourceRoot(root.string());
-        pollen::FileUtils::getInstance()->setSearchResolutionsOrder({"sd"});
-        for (const char* atlas : {"zav_parts_1", "game_parts_1", "game_parts_2", "other_parts_1"}) {
-            pollen::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-                std::string(atlas) + ".plist", std::string(atlas) + ".png");
-        }
-    }
-
-    /// Runs a few drawn frames of a scene holding `layer`.
-    static void runDrawn(Node* layer, int frames) {
-        pollen::SoftwareRenderer renderer(pollen::Size(320.f, 480.f), 1.f);
-        Director* director = Director::getInstance();
-        director->setRenderer(&renderer);
-        pollen::Scene* scene = pollen::Scene::create();
-        scene->addChild(layer);
-        director->runWithScene(scene);
-        for (int i = 0; i < frames; ++i) director->mainLoop(1.f / 60.f);
-        director->setRenderer(nullptr);
-    }
-
-    /// Log lines that tell of a missing picture, frame, font or glyph.
-    int missingResourceLines() const {
-        int n = 0;
-        for (const std::string& line : m_log) {
-            if (line.find("missing") != std::string::npos ||
-                line.find("no picture") != std::string::npos ||
-                line.find("joined the batch") != std::string::npos) {
-                ADD_FAILURE() << line;
-                ++n;
-            }
-        }
-        return n;
+        StageFixture::TearDown();
     }
 
     static HNYCommonInfoEntity* common() { return HNYGameManager::sharedInstance()->getCommonEt(); }
@@ -154,13 +75,6 @@ protected:
         EXPECT_NE(layer, nullptr);
         if (layer) m_stage->addChild(layer);
         return layer;
-    }
-
-    void useTallScreen() {
-        m_view = std::make_unique<pollen::GLView>();
-        m_view->setFrameSize(640.f, 1136.f);
-        m_view->setDesignResolutionSize(320.f, 568.f, pollen::RESOLUTION_POLICY_SHOW_ALL);
-        Director::getInstance()->setOpenGLView(m_view.get());
     }
 
     /// Frames of 0.1 s, the clock moving with them.
@@ -200,11 +114,6 @@ protected:
         return names;
     }
 
-    Node* m_stage = nullptr;
-    bool m_restoreFiles = false;
-    std::string m_savedRoot;
-    std::vector<std::string> m_savedResolutions;
-    std::unique_ptr<pollen::GLView> m_view;
     pollen::RecordingAudioBackend m_audio;
 };
 
