@@ -609,75 +609,82 @@ void detailCard(cairo_t* cr, const FrameSpec& f) {
     double w = f.width, h = f.height;
     paintPanel(cr, 2, 2, w - 4, h - 4, 0);
     TextStyle st = captionStyle(10, hex(0xb8741c));
-    if (kind == "bee" || kind == "item") {
-        // Number and name band at the top, picture on the left, values on the right.
-        roundRectPath(cr, 10, 10, w - 20, 30, 10);
-        setColor(cr, hex(0xffd36a));
+    TextStyle small = st;
+    small.size = 9;
+    auto box = [cr](double x, double y, double bw, double bh, double r, Rgb color) {
+        roundRectPath(cr, x, y, bw, bh, r);
+        setColor(cr, color);
         cairo_fill(cr);
-        ellipsePath(cr, 22, 25, 13, 13);
+    };
+    if (kind == "bee") {
+        // Number and name band at the top, picture on the left, values on the right; below,
+        // the recipe on the left and the items brought back on the right, then the comment.
+        // Rows follow the labels the detail view places (card centre at (w / 2, h / 2)).
+        box(10, 10, w - 20, 30, 10, hex(0xffd36a));
+        ellipsePath(cr, 25, 23, 13, 13);
         setColor(cr, hex(0xe8a030));
         cairo_fill(cr);
-        roundRectPath(cr, 10, 46, 110, 110, 12);
-        setColor(cr, hex(0xffffff));
+        box(10, 46, 110, 124, 12, hex(0xffffff));
+        box(126, 46, w - 136, 98, 10, hex(0xfff6e0));
+        const char* rows[] = {"ハニー", "アイテム", "スピード", "ラッキー", "帰還数"};
+        for (int i = 0; i < 5; ++i) drawText(cr, rows[i], 155, 66 + i * 17, small);
+        box(10, 176, 116, 60, 10, hex(0xfff6e0));
+        drawText(cr, "レシピ", 40, 189, st);
+        paintHoneyIcon(cr, 22, 207, 12);
+        box(130, 148, w - 140, 88, 10, hex(0xfff6e0));
+        drawText(cr, "もってくるアイテム", 195, 157, small);
+        box(10, 238, w - 20, 34, 8, hex(0xffffff));
+    } else if (kind == "item") {
+        box(10, 10, w - 20, 30, 10, hex(0xffd36a));
+        ellipsePath(cr, 25, 23, 13, 13);
+        setColor(cr, hex(0xe8a030));
         cairo_fill(cr);
-        roundRectPath(cr, 126, 46, w - 136, 110, 10);
-        setColor(cr, hex(0xfff6e0));
-        cairo_fill(cr);
-        roundRectPath(cr, 10, 162, w - 20, kind == "bee" ? 90 : 40, 10);
-        setColor(cr, hex(0xfff6e0));
-        cairo_fill(cr);
-        roundRectPath(cr, 10, kind == "bee" ? 258 : 208, w - 20, kind == "bee" ? 22 : 72, 8);
-        setColor(cr, hex(0xffffff));
-        cairo_fill(cr);
-        if (kind == "bee") {
-            const char* rows[] = {"ハニー", "アイテム", "スピード", "ラッキー", "帰還数"};
-            for (int i = 0; i < 5; ++i) {
-                TextStyle t = st;
-                t.size = 9;
-                drawText(cr, rows[i], 155, 62 + i * 17, t);
-            }
-            drawText(cr, "レシピ", 40, 172, st);
-            drawText(cr, "もってくるアイテム", 70, 199, st);
-        } else {
-            const char* rows[] = {"もっている数", "みつけた数", "", "けいけんち"};
-            for (int i = 0; i < 4; ++i) {
-                if (!*rows[i]) continue;
-                TextStyle t = st;
-                t.size = 9;
-                drawText(cr, rows[i], 160, 68 + i * 25, t);
-            }
-        }
+        box(10, 46, 110, 110, 12, hex(0xffffff));
+        box(126, 46, w - 136, 110, 10, hex(0xfff6e0));
+        box(10, 162, w - 20, 40, 10, hex(0xfff6e0));
+        box(10, 208, w - 20, 72, 8, hex(0xffffff));
+        const char* rows[] = {"もっている数", "みつけた数", "", "けいけんち"};
+        for (int i = 0; i < 4; ++i)
+            if (*rows[i]) drawText(cr, rows[i], 160, 68 + i * 25, small);
     } else if (kind == "status") {
-        roundRectPath(cr, 10, 10, w - 20, 30, 10);
-        setColor(cr, hex(0xffd36a));
-        cairo_fill(cr);
+        // One band per value row of the status panel; the values are right-aligned labels whose
+        // bottoms sit at these heights, with their small details 45 points further right.
+        box(10, 10, w - 20, 30, 10, hex(0xffd36a));
         TextStyle title = captionStyle(15, hex(0xb8741c));
-        drawText(cr, "ステータス", w / 2, 25, title);
-        const char* rows[] = {"レベル",         "つぎのレベルまで", "ハニー",   "ダイヤ",
-                              "ダイヤのかけら", "すのレベル",       "へやの数", "おはなばたけ",
-                              "あつめたハニー", "プレイじかん"};
-        for (int i = 0; i < 10; ++i) {
-            roundRectPath(cr, 12, 48 + i * 17, w - 24, 15, 5);
-            setColor(cr, i % 2 ? hex(0xfff6e0) : hex(0xffffff));
-            cairo_fill(cr);
-            TextStyle t = st;
-            t.size = 9;
-            drawText(cr, rows[i], 58, 55.5 + i * 17, t);
+        drawText(cr, "ステータス", 62, 25, title);
+        // Plain ink: an outline would fill these small letters in.
+        TextStyle tiny;
+        tiny.size = 7.5;
+        tiny.color = hex(0xb8741c);
+        struct Row {
+            const char* caption;
+            const char* detail;
+            double top, height;
+        };
+        const Row rows[] = {
+            {"バズキンずかん", "", 64, 30},
+            {"アイテムずかん", "", 98, 30},
+            {"レベル", "つぎまで", 136, 23},
+            {"すのレベル", "へや", 160, 23},
+            {"おはなばたけ", "ボーナス", 184, 23},
+            {"ダイヤ", "かけら", 215, 23},
+            {"ハニー", "", 239, 20},
+            {"プレイじかん", "", 264, 24},
+        };
+        int i = 0;
+        for (const Row& row : rows) {
+            box(12, row.top, w - 24, row.height, 6, i++ % 2 ? hex(0xfff6e0) : hex(0xffffff));
+            drawText(cr, row.caption, 52, row.top + row.height / 2, small);
+            if (*row.detail) drawText(cr, row.detail, 243, row.top + 5, tiny);
         }
-        roundRectPath(cr, 12, 226, w - 24, 64, 10);
-        setColor(cr, hex(0xfff6e0));
-        cairo_fill(cr);
-        drawText(cr, "バズキン", 40, 240, st);
-        drawText(cr, "アイテム", 40, 274, st);
     } else if (kind == "newbee") {
-        roundRectPath(cr, 10, 10, w - 20, 34, 12);
-        setColor(cr, hex(0xffd36a));
+        // Number and name band under the posting buttons, the picture in the middle; the
+        // announcement above the card carries the title.
+        box(10, 10, w - 20, 28, 10, hex(0xffd36a));
+        ellipsePath(cr, 25, 24, 13, 13);
+        setColor(cr, hex(0xe8a030));
         cairo_fill(cr);
-        TextStyle title = captionStyle(16, hex(0xb8741c));
-        drawText(cr, "あたらしいバズキン！", w / 2 + 10, 27, title);
-        roundRectPath(cr, 10, 52, 110, 110, 12);
-        setColor(cr, hex(0xffffff));
-        cairo_fill(cr);
+        box(w / 2 - 60, 48, 120, 126, 12, hex(0xffffff));
     }
 }
 
