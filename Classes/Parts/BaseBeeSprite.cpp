@@ -494,10 +494,20 @@ void BaseBeeSprite::onRunCollecting() {
     setFacingRight(d >= 0);
     const float duration = 5.f * static_cast<float>(std::abs(d)) / (w + 50.f);
     const float pause = 0.4f + 0.1f * static_cast<float>(Utils::getRandom(4));
-    runWithSpeed(pollen::Sequence::create(
-        pollen::MoveTo::create(duration, pollen::Vec2(x, getPositionY())),
-        pollen::DelayTime::create(pause),
-        pollen::CallFunc::create(this, POLLEN_CALLFUNC_SELECTOR(BaseBeeSprite::onRunCollecting))));
+    WanderLeg& leg = freeSlot(m_wanderLegs);
+    if (!leg.speed) {
+        leg.move = pollen::MoveTo::create(duration, pollen::Vec2(x, getPositionY()));
+        leg.pause = pollen::DelayTime::create(pause);
+        leg.sequence =
+            pollen::Sequence::create(leg.move.get(), leg.pause.get(),
+                                     pollen::CallFunc::create([this] { onRunCollecting(); }));
+        leg.speed = pollen::Speed::create(leg.sequence.get(), getSpeedRate());
+    } else {
+        leg.move->init(duration, pollen::Vec2(x, getPositionY()));
+        leg.pause->init(pause);
+        leg.sequence->refreshDuration();
+    }
+    runKeptWithSpeed(leg.speed.get());
 }
 
 void BaseBeeSprite::onRunCollected() {
@@ -505,6 +515,23 @@ void BaseBeeSprite::onRunCollected() {
 }
 
 void BaseBeeSprite::runCollectedCycle(int phase) {
+    if (phase <= 0) {
+        // The whole cycle, the same every time.
+        BobCycle& cycle = freeSlot(m_bobCycles);
+        if (!cycle.speed) {
+            cycle.speed = pollen::Speed::create(
+                pollen::Sequence::create(
+                    pollen::EaseSineOut::create(
+                        pollen::MoveBy::create(1.f, pollen::Vec2(0.f, 4.f))),
+                    pollen::EaseSineInOut::create(
+                        pollen::MoveBy::create(2.f, pollen::Vec2(0.f, -8.f))),
+                    pollen::EaseSineIn::create(pollen::MoveBy::create(1.f, pollen::Vec2(0.f, 4.f))),
+                    pollen::CallFunc::create([this] { onRunCollected(); })),
+                getSpeedRate());
+        }
+        runKeptWithSpeed(cycle.speed.get());
+        return;
+    }
     const pollen::Vec2 spot = getWaitPosition();
     std::vector<pollen::FiniteTimeAction*> moves;
     if (phase == 1) {
@@ -655,6 +682,24 @@ void BaseBeeSprite::runWithSpeed(pollen::Action* action) {
     if (!speed) return;
     speed->setTag(TAG_ACTION_SPEED);
     runAction(speed);
+}
+
+void BaseBeeSprite::runKeptWithSpeed(pollen::Speed* speed) {
+    if (!speed) return;
+    speed->setSpeed(getSpeedRate());
+    speed->setTag(TAG_ACTION_SPEED);
+    runAction(speed);
+}
+
+template <typename Slot>
+Slot& BaseBeeSprite::freeSlot(Slot (&slots)[2]) {
+    for (Slot& slot : slots) {
+        if (!slot.speed || slot.speed->getReferenceCount() == 1) return slot;
+    }
+    // Both still held (stopped and started again within one frame): the first is left to its
+    // holders and built anew.
+    slots[0] = Slot();
+    return slots[0];
 }
 
 void BaseBeeSprite::applySpeedType(BeeSpeedType type) {

@@ -6,6 +6,8 @@
 /// raising record; draws nothing itself, only its skeleton child (tag 0).
 
 #include "Data/BeeCreateEntity.h"
+#include "core/Action.h"
+#include "core/ActionInterval.h"
 #include "core/SkeletonNode.h"
 #include "core/Sprite.h"
 
@@ -131,6 +133,11 @@ private:
     void addAnimation(const char* name, bool loop);
     /// Runs `action` inside the speed wrapper (tag 1) at the current rate.
     void runWithSpeed(pollen::Action* action);
+    /// Runs a kept speed wrapper (tag 1) again at the current rate.
+    void runKeptWithSpeed(pollen::Speed* speed);
+    /// The kept slot to run next: one that no action manager or pool holds any more.
+    template <typename Slot>
+    Slot& freeSlot(Slot (&slots)[2]);
     void applySpeedType(BeeSpeedType type);
 
     HNYGameMainLayer* getMainLayer() const;
@@ -152,4 +159,20 @@ private:
     pollen::RefPtr<BeeCreateEntity> m_createEt;
     int m_state = BEE_STATE_NOT_STARTED;
     bool m_isTired = false;
+
+    // The wander in the field and the bob at the waiting spot run one leg after another, each
+    // started from the end of the one before, so they are kept and run again rather than
+    // built for every leg. Two of each, used in turn: a leg starts while the previous one
+    // still finishes. Their callbacks do not retain this sprite, which owns them.
+    struct WanderLeg {
+        pollen::RefPtr<pollen::Speed> speed;
+        pollen::RefPtr<pollen::Sequence> sequence;
+        pollen::RefPtr<pollen::MoveTo> move;
+        pollen::RefPtr<pollen::DelayTime> pause;
+    };
+    struct BobCycle {
+        pollen::RefPtr<pollen::Speed> speed;
+    };
+    WanderLeg m_wanderLegs[2];
+    BobCycle m_bobCycles[2];
 };

@@ -324,14 +324,19 @@ Sequence::~Sequence() {
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     m_actions = withoutNulls(actions, "Sequence");
+    for (FiniteTimeAction* action : m_actions) action->retain();
+    m_starts.resize(m_actions.size());
+    refreshDuration();
+    return true;
+}
+
+void Sequence::refreshDuration() {
     float total = 0.f;
-    m_starts.clear();
-    for (FiniteTimeAction* action : m_actions) {
-        action->retain();
-        m_starts.push_back(total);
-        total += action->getDuration();
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        m_starts[i] = total;
+        total += m_actions[i]->getDuration();
     }
-    return initWithDuration(total);
+    initWithDuration(total);
 }
 
 void Sequence::startWithTarget(Node* target) {

@@ -186,6 +186,9 @@ public:
     }
     ~Sequence() override;
     bool init(const std::vector<FiniteTimeAction*>& actions);
+    /// Takes up the durations its actions have now, after they were initialised again, so the
+    /// sequence can run once more without being built again. Not while it runs.
+    void refreshDuration();
 
     void startWithTarget(Node* target) override;
     void stop() override;

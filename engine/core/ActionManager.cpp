@@ -11,6 +11,7 @@ namespace pollen {
 ActionManager::ActionManager() {
     m_order.reserve(64);
     m_toRelease.reserve(64);
+    m_spare.reserve(64);
 }
 
 ActionManager::~ActionManager() {
@@ -47,19 +48,21 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         entry->removed = false;
         entry->paused = paused;
     } else if (!entry) {
-        std::unique_ptr<TargetActions> owned;
         if (!m_spare.empty()) {
-            owned = std::move(m_spare.back());
+            TargetMap::node_type spare = std::move(m_spare.back());
             m_spare.pop_back();
+            spare.key() = target;
+            entry = spare.mapped().get();
+            m_targets.insert(std::move(spare));
         } else {
-            owned = std::make_unique<TargetActions>();
+            auto owned = std::make_unique<TargetActions>();
+            entry = owned.get();
+            m_targets.emplace(target, std::move(owned));
         }
-        entry = owned.get();
         entry->target = target;
         entry->paused = paused;
         entry->removed = false;
         target->retain();
-        m_targets.emplace(target, std::move(owned));
         m_order.push_back(entry);
     }
     if (std::find(entry->actions.begin(), entry->actions.end(), action) != entry->actions.end()) {
@@ -98,17 +101,16 @@ void ActionManager::removeEntry(TargetActions* entry) {
         m_needsCompact = true;
         return;
     }
+    // Out of the tables before releasing: a node destroyed by a release may come back here,
+    // and must not find this entry.
     Node* target = entry->target;
-    std::vector<Action*> actions;
-    actions.swap(entry->actions);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), entry), m_order.end());
-    auto it = m_targets.find(target);
-    std::unique_ptr<TargetActions> owned = std::move(it->second);
-    m_targets.erase(it);
-    owned->target = nullptr;
-    m_spare.push_back(std::move(owned));
-    for (Action* action : actions)
+    TargetMap::node_type detached = m_targets.extract(target);
+    entry->target = nullptr;
+    for (Action* action : entry->actions)
         if (action) action->release();
+    entry->actions.clear();
+    m_spare.push_back(std::move(detached));
     target->release();
 }
 
@@ -214,12 +216,9 @@ void ActionManager::compact() {
         actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
         if (entry->removed || actions.empty()) {
             m_toRelease.push_back(entry->target);
-            auto it = m_targets.find(entry->target);
-            std::unique_ptr<TargetActions> owned = std::move(it->second);
-            m_targets.erase(it);
-            owned->target = nullptr;
-            owned->removed = false;
-            m_spare.push_back(std::move(owned));
+            m_spare.push_back(m_targets.extract(entry->target));
+            entry->target = nullptr;
+            entry->removed = false;
         } else {
             m_order[out++] = entry;
         }

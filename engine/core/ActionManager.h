@@ -50,9 +50,13 @@ private:
     void removeEntry(TargetActions* entry);
     void compact();
 
+    using TargetMap = std::unordered_map<const Node*, std::unique_ptr<TargetActions>>;
+
     std::vector<TargetActions*> m_order;  ///< order of first action
-    std::unordered_map<const Node*, std::unique_ptr<TargetActions>> m_targets;
-    std::vector<std::unique_ptr<TargetActions>> m_spare;  ///< reused entries, kept capacity
+    TargetMap m_targets;
+    /// Entries of nodes that had no action left, kept with their map node and their vector's
+    /// capacity, so that a node running actions again allocates nothing.
+    std::vector<TargetMap::node_type> m_spare;
     std::vector<Ref*> m_toRelease;
     bool m_updating = false;
     bool m_needsCompact = false;

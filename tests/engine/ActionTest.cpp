@@ -263,6 +263,32 @@ TEST_F(ActionFixture, SequenceRunsEachStepWhenTheOneBeforeEnds) {
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionFixture, SequenceRunsAgainWithItsActionsInitialisedAgain) {
+    RefPtr<MoveTo> move = MoveTo::create(0.5f, Vec2(10.f, 0.f));
+    RefPtr<DelayTime> pause = DelayTime::create(0.25f);
+    RefPtr<Sequence> sequence = Sequence::create(move.get(), pause.get(), mark("end"));
+    node->runAction(sequence.get());
+    frames(4);
+    EXPECT_EQ(marks, std::vector<std::string>({"end@4"}));
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10.f);
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+
+    // Once more, longer and elsewhere: it times itself as a sequence built afresh would.
+    move->init(0.75f, Vec2(40.f, 20.f));
+    pause->init(0.5f);
+    sequence->refreshDuration();
+    EXPECT_FLOAT_EQ(sequence->getDuration(), 1.25f);
+    node->runAction(sequence.get());
+    frames(2);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 20.f);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 6.6666665f);
+    frames(4);
+    EXPECT_EQ(marks, std::vector<std::string>({"end@4", "end@10"}));
+    EXPECT_FLOAT_EQ(node->getPositionX(), 40.f);
+    EXPECT_FLOAT_EQ(node->getPositionY(), 20.f);
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionFixture, SequenceFromAListLeavesOutNulls) {
     LogCapture logs;
     node->runAction(Sequence::create({mark("a"), nullptr, mark("b")}));

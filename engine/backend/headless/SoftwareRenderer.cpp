@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/Log.h"
@@ -328,14 +329,25 @@ void texturedSpan(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du, int
             }
         }
         if (dv == 0) {
+            // Magnified pictures repeat each texel over several pixels: it is read, and its
+            // premultiplied value made, once per run.
             const uint8_t* row =
                 s.pixels + static_cast<size_t>(clampTexel(v >> 16, s.ty0, s.ty1)) * s.width * 4;
+            int64_t cached = INT64_MIN;
+            uint32_t w = 0;
+            uint64_t pm = 0;
             for (int n = 0; n < count; ++n, dst += 4, u += du) {
-                uint32_t w = loadWord(row + clampTexel(u >> 16, s.tx0, s.tx1) * 4);
+                const int64_t index = u >> 16;
+                if (index != cached) {
+                    cached = index;
+                    w = loadWord(row + clampTexel(index, s.tx0, s.tx1) * 4);
+                    const uint32_t a = w >> 24;
+                    if (a != 0 && a != 255) pm = premultiplied(w);
+                }
                 if ((w >> 24) == 255) {
                     std::memcpy(dst, &w, 4);
                 } else if (w >> 24) {
-                    blend(dst, premultiplied(w));
+                    blend(dst, pm);
                 }
             }
             return;
@@ -359,23 +371,38 @@ void texturedSpan(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du, int
             s.pixels + static_cast<size_t>(clampTexel(vv >> 16, s.ty0, s.ty1)) * s.width * 4;
         const uint8_t* row1 =
             s.pixels + static_cast<size_t>(clampTexel((vv >> 16) + 1, s.ty0, s.ty1)) * s.width * 4;
+        // The four texels around a pixel change only when the left column does, which for a
+        // magnified picture is every second pixel or less often: they are read and
+        // premultiplied once per column.
+        int64_t cached = INT64_MIN;
+        bool transparent = true;
+        uint64_t p00 = 0, p10 = 0, p01 = 0, p11 = 0;
         for (int n = 0; n < count; ++n, dst += 4, u += du) {
-            int64_t uu = u - FIXED_ONE / 2;
-            uint64_t fx = static_cast<uint64_t>((uu >> 8) & 255);
-            int x0 = clampTexel(uu >> 16, s.tx0, s.tx1) * 4;
-            int x1 = clampTexel((uu >> 16) + 1, s.tx0, s.tx1) * 4;
-            uint32_t w00 = loadWord(row0 + x0), w10 = loadWord(row0 + x1);
-            uint32_t w01 = loadWord(row1 + x0), w11 = loadWord(row1 + x1);
-            uint64_t p;
-            if (((w00 & w10 & w01 & w11) >> 24) == 255) {
-                p = lerpLanes(lerpLanes(expandLanes(w00), expandLanes(w10), fx),
-                              lerpLanes(expandLanes(w01), expandLanes(w11), fx), fy);
-            } else if (((w00 | w10 | w01 | w11) >> 24) == 0) {
-                continue;  // fully transparent neighbourhood
-            } else {
-                p = lerpLanes(lerpLanes(premultiplied(w00), premultiplied(w10), fx),
-                              lerpLanes(premultiplied(w01), premultiplied(w11), fx), fy);
+            const int64_t uu = u - FIXED_ONE / 2;
+            const int64_t column = uu >> 16;
+            if (column != cached) {
+                cached = column;
+                const int x0 = clampTexel(column, s.tx0, s.tx1) * 4;
+                const int x1 = clampTexel(column + 1, s.tx0, s.tx1) * 4;
+                const uint32_t w00 = loadWord(row0 + x0), w10 = loadWord(row0 + x1);
+                const uint32_t w01 = loadWord(row1 + x0), w11 = loadWord(row1 + x1);
+                transparent = ((w00 | w10 | w01 | w11) >> 24) == 0;
+                if (((w00 & w10 & w01 & w11) >> 24) == 255) {
+                    // Opaque neighbourhood: straight and premultiplied are the same.
+                    p00 = expandLanes(w00);
+                    p10 = expandLanes(w10);
+                    p01 = expandLanes(w01);
+                    p11 = expandLanes(w11);
+                } else if (!transparent) {
+                    p00 = premultiplied(w00);
+                    p10 = premultiplied(w10);
+                    p01 = premultiplied(w01);
+                    p11 = premultiplied(w11);
+                }
             }
+            if (transparent) continue;
+            const uint64_t fx = static_cast<uint64_t>((uu >> 8) & 255);
+            const uint64_t p = lerpLanes(lerpLanes(p00, p10, fx), lerpLanes(p01, p11, fx), fy);
             blend(dst, applyTint(p, TINT, t));
         }
         return;
