@@ -194,5 +194,3 @@ BENCHMARK(BM_FullScreenQuad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilliseco
 
 }  // namespace
 }  // namespace pollen
-
-
