@@ -24,6 +24,7 @@
 #include "Data/MsgManager.h"
 #include "Data/ShopDataManager.h"
 #include "Data/TreasureDataManager.h"
+#include "GameRun.h"
 #include "Parts/BaseBeeSprite.h"
 #include "Scenes/HNYGameMainLayer.h"
 #include "Scenes/HNYGameScene.h"
@@ -46,131 +47,9 @@
 
 namespace {
 
-constexpr double FRAME_SECONDS = 1.0 / 60.0;
-/// Long trips, so the spread of life-cycle stages holds for the whole run.
-constexpr int TRIP_SECONDS = 6 * 3600;
-
-/// The repository's Resources folder, found from this file's place in it.
-std::string resourceDir() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources").string();
-}
-
-/// The application launched headless as the desktop host does it, then the game scene.
-class GameRun {
-public:
-    GameRun() : m_clock(pollen::SystemClock().now()) {
-        char pattern[] = "/var/tmp/buzzkin-bench-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        m_dataDir = dir ? dir : "/var/tmp";
-        pollen::setLogToStdout(false);
-        m_logSink = pollen::addLogSink([this](const std::string& line) {
-            if (line.find("保存") != std::string::npos) ++m_saveLines;
-        });
-        pollen::Clock::install(&m_clock);
-        pollen::Random::getInstance()->seed(7);
-        auto* files = pollen::FileUtils::getInstance();
-        files->setResourceRoot(resourceDir());
-        files->setWritablePath(m_dataDir);
-        pollen::UserDefault::getInstance()->open(files->getWritablePath() +
-                                                 pollen::UserDefault::FILE_NAME);
-        pollen::AudioEngine::getInstance()->setBackend(&m_audio);
-        pollen::HeadlessBackend::install();
-        m_view.setFrameSize(320.f, 480.f);
-        pollen::Director::getInstance()->setOpenGLView(&m_view);
-        m_app = std::make_unique<AppDelegate>();
-        m_app->run();
-        frame();
-
-        // A returning player: no daily gift dialog, no tutorial, a full nest.
-        HNYCommonInfoEntity* common = HNYGameManager::sharedInstance()->getCommonEt();
-        common->updateLoginTime();
-        common->setTutorialType(1);
-        common->setNestLevel(6);
-        common->setRoom(HNYGameMainLayer::ROOM_COUNT);
-        HNYGameManager::sharedInstance()->getMoneyEt()->addMoney(1000000);
-
-        HNYGameScene* scene = HNYGameScene::createSharedInstance();
-        pollen::Director::getInstance()->replaceScene(scene);
-        for (int i = 0; i < 30; ++i) frame();
-        scene->getMainLayer()->updateNest();
-    }
-
-    ~GameRun() {
-        HNYGameScene::clearSharedInstance();
-        pollen::Director::getInstance()->reset();
-        m_app.reset();
-        HNYGameManager::purgeSharedInstance();
-        HNYSoundManager::purgeSharedInstance();
-        MsgManager::purgeSharedInstance();
-        BeeDataManager::purgeSharedInstance();
-        TreasureDataManager::purgeSharedInstance();
-        ShopDataManager::purgeSharedInstance();
-        DiaUseDataManager::purgeSharedInstance();
-        DiaBuyDataManager::purgeSharedInstance();
-        OsUtils::setSharedUtils(nullptr);
-        pollen::NotificationCenter::getInstance()->clear();
-        pollen::UserDefault::getInstance()->close();
-        pollen::AudioEngine::getInstance()->setBackend(nullptr);
-        pollen::Director::getInstance()->setOpenGLView(nullptr);
-        pollen::AutoreleasePool::getInstance()->clear();
-        pollen::Clock::install(nullptr);
-        pollen::removeLogSink(m_logSink);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dataDir, ignored);
-    }
-
-    HNYGameScene* scene() const { return HNYGameScene::sharedInstance(); }
-
-    /// `count` buzzkins whose ages spread from just born to back and waiting, as the home
-    /// field places restored ones.
-    void addBees(int count) {
-        HNYGameMainLayer* main = scene()->getMainLayer();
-        const pollen::TimeValue now = m_clock.now();
-        for (int i = 0; i < count; ++i) {
-            const int64_t age = static_cast<int64_t>(TRIP_SECONDS * 1.1 * i / count) + 1;
-            auto* record =
-                BeeCreateEntity::create(1 + i % 36, {now.seconds - age, 0}, TRIP_SECONDS);
-            record->setIsTimeUpdate(true);
-            BeeDataManager::sharedInstance()->addCreateEntity(record);
-            main->createBee(record);
-        }
-    }
-
-    void frame() {
-        m_clock.advance(FRAME_SECONDS);
-        pollen::Director::getInstance()->mainLoop(static_cast<float>(FRAME_SECONDS));
-    }
-
-    int saveLines() const { return m_saveLines; }
-    /// The wall clock jumps; no frame runs.
-    void advance(double seconds) { m_clock.advance(seconds); }
-
-    /// How many buzzkins are in stages 1-2 (growing), 3-6 (out) and 7-8 (back).
-    void stageCounts(benchmark::State& state) const {
-        int growing = 0, out = 0, back = 0;
-        for (const auto& bee : scene()->getMainLayer()->getBees()) {
-            const int s = bee->getState();
-            if (s <= BEE_STATE_GROW_CHILD)
-                ++growing;
-            else if (s <= BEE_STATE_COLLECTING_OUT)
-                ++out;
-            else
-                ++back;
-        }
-        state.counters["bees_growing"] = growing;
-        state.counters["bees_out"] = out;
-        state.counters["bees_back"] = back;
-    }
-
-private:
-    pollen::VirtualClock m_clock;
-    pollen::RecordingAudioBackend m_audio;
-    pollen::GLView m_view;
-    std::unique_ptr<AppDelegate> m_app;
-    std::string m_dataDir;
-    int m_logSink = 0;
-    int m_saveLines = 0;
-};
+using bench::FRAME_SECONDS;
+using bench::GameRun;
+using bench::TRIP_SECONDS;
 
 int countNodes(const pollen::Node* node) {
     int n = 1;
