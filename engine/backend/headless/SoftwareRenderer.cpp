@@ -371,39 +371,35 @@ void texturedSpan(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du, int
             s.pixels + static_cast<size_t>(clampTexel(vv >> 16, s.ty0, s.ty1)) * s.width * 4;
         const uint8_t* row1 =
             s.pixels + static_cast<size_t>(clampTexel((vv >> 16) + 1, s.ty0, s.ty1)) * s.width * 4;
-        // The four texels around a pixel change only when the left column does, which for a
-        // magnified picture is every second pixel or less often: they are read and
-        // premultiplied once per column.
+        // The rows' weight is the same along the span, so each texel column is blended
+        // vertically once; a pixel then only blends its two columns. The columns change only
+        // when the left one does, which for a magnified picture is every second pixel or less
+        // often, and the new left column is usually the old right one.
         int64_t cached = INT64_MIN;
-        bool transparent = true;
-        uint64_t p00 = 0, p10 = 0, p01 = 0, p11 = 0;
+        uint32_t alphaLeft = 0, alphaRight = 0;
+        uint64_t left = 0, right = 0;
         for (int n = 0; n < count; ++n, dst += 4, u += du) {
             const int64_t uu = u - FIXED_ONE / 2;
             const int64_t column = uu >> 16;
             if (column != cached) {
-                cached = column;
-                const int x0 = clampTexel(column, s.tx0, s.tx1) * 4;
-                const int x1 = clampTexel(column + 1, s.tx0, s.tx1) * 4;
-                const uint32_t w00 = loadWord(row0 + x0), w10 = loadWord(row0 + x1);
-                const uint32_t w01 = loadWord(row1 + x0), w11 = loadWord(row1 + x1);
-                transparent = ((w00 | w10 | w01 | w11) >> 24) == 0;
-                if (((w00 & w10 & w01 & w11) >> 24) == 255) {
-                    // Opaque neighbourhood: straight and premultiplied are the same.
-                    p00 = expandLanes(w00);
-                    p10 = expandLanes(w10);
-                    p01 = expandLanes(w01);
-                    p11 = expandLanes(w11);
-                } else if (!transparent) {
-                    p00 = premultiplied(w00);
-                    p10 = premultiplied(w10);
-                    p01 = premultiplied(w01);
-                    p11 = premultiplied(w11);
+                if (column == cached + 1) {
+                    left = right;
+                    alphaLeft = alphaRight;
+                } else {
+                    const int x0 = clampTexel(column, s.tx0, s.tx1) * 4;
+                    const uint32_t w00 = loadWord(row0 + x0), w01 = loadWord(row1 + x0);
+                    left = lerpLanes(premultiplied(w00), premultiplied(w01), fy);
+                    alphaLeft = (w00 | w01) >> 24;
                 }
+                cached = column;
+                const int x1 = clampTexel(column + 1, s.tx0, s.tx1) * 4;
+                const uint32_t w10 = loadWord(row0 + x1), w11 = loadWord(row1 + x1);
+                right = lerpLanes(premultiplied(w10), premultiplied(w11), fy);
+                alphaRight = (w10 | w11) >> 24;
             }
-            if (transparent) continue;
+            if ((alphaLeft | alphaRight) == 0) continue;  // fully transparent neighbourhood
             const uint64_t fx = static_cast<uint64_t>((uu >> 8) & 255);
-            const uint64_t p = lerpLanes(lerpLanes(p00, p10, fx), lerpLanes(p01, p11, fx), fy);
-            blend(dst, applyTint(p, TINT, t));
+            blend(dst, applyTint(lerpLanes(left, right, fx), TINT, t));
         }
         return;
     }
