@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "HeadlessHost.h"
-#include "NodeInspector.h"
+#include "SceneQuery.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "core/Application.h"
 #include "core/Director.h"

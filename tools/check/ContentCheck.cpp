@@ -148,27 +148,27 @@ void checkAtlases(const std::string& dir, double scale, const std::vector<FrameS
             if (f.x < 0 || f.y < 0 || f.x + f.w > w || f.y + f.h > h)
                 fail(dir + "/" + stem + ": " + name + " lies outside the page");
         }
-        for (const FrameSpec& spec : frames) {
-            if (spec.atlas != stem) continue;
-            auto it = found.find(spec.name);
+        for (const FrameSpec& desc : frames) {
+            if (desc.atlas != stem) continue;
+            auto it = found.find(desc.name);
             if (it == found.end()) {
-                fail(dir + "/" + stem + ": frame " + spec.name + " is missing");
+                fail(dir + "/" + stem + ": frame " + desc.name + " is missing");
                 continue;
             }
             const PlistFrame& f = it->second;
-            if (std::abs(f.sourceW - spec.width * scale) > 0.01 ||
-                std::abs(f.sourceH - spec.height * scale) > 0.01)
-                fail(dir + ": " + spec.name + " has the wrong source size");
+            if (std::abs(f.sourceW - desc.width * scale) > 0.01 ||
+                std::abs(f.sourceH - desc.height * scale) > 0.01)
+                fail(dir + ": " + desc.name + " has the wrong source size");
             if (f.w > f.sourceW + 0.01 || f.h > f.sourceH + 0.01)
-                fail(dir + ": " + spec.name + " keeps more than its source");
+                fail(dir + ": " + desc.name + " keeps more than its source");
         }
     }
-    for (const FrameSpec& spec : frames) {
-        if (spec.atlas != "file") continue;
+    for (const FrameSpec& desc : frames) {
+        if (desc.atlas != "file") continue;
         int w = 0, h = 0;
-        if (!pngSize(dir + "/" + spec.name, w, h) || w != int(spec.width * scale) ||
-            h != int(spec.height * scale))
-            fail(dir + "/" + spec.name + ": missing or of the wrong size");
+        if (!pngSize(dir + "/" + desc.name, w, h) || w != int(desc.width * scale) ||
+            h != int(desc.height * scale))
+            fail(dir + "/" + desc.name + ": missing or of the wrong size");
     }
 }
 

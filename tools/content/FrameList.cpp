@@ -39,22 +39,22 @@ bool readFrameList(const std::string& path, std::vector<FrameSpec>& out, std::st
         size_t hash = line.find('#');
         if (hash != std::string::npos) line = line.substr(0, hash);
         std::istringstream words(line);
-        FrameSpec spec;
+        FrameSpec desc;
         std::string range;
-        if (!(words >> spec.name)) continue;
-        if (!(words >> range >> spec.atlas >> spec.width >> spec.height >> spec.kind)) {
+        if (!(words >> desc.name)) continue;
+        if (!(words >> range >> desc.atlas >> desc.width >> desc.height >> desc.kind)) {
             error = path + ":" + std::to_string(lineNo) + ": expected name range atlas w h kind";
             return false;
         }
         std::string word;
         while (words >> word) {
             if (word == "trim")
-                spec.trim = true;
+                desc.trim = true;
             else
-                spec.args.push_back(word);
+                desc.args.push_back(word);
         }
         if (range == "-") {
-            out.push_back(spec);
+            out.push_back(desc);
             continue;
         }
         int first = 0, last = -1;
@@ -63,9 +63,9 @@ bool readFrameList(const std::string& path, std::vector<FrameSpec>& out, std::st
             return false;
         }
         for (int n = first; n <= last; ++n) {
-            FrameSpec one = spec;
+            FrameSpec one = desc;
             one.number = n;
-            one.name = expand(spec.name, n);
+            one.name = expand(desc.name, n);
             for (std::string& a : one.args) a = replaceNumber(a, n);
             out.push_back(one);
         }

@@ -1047,14 +1047,14 @@ void paintPanel(cairo_t* cr, double x, double y, double w, double h, double head
     cairo_stroke(cr);
 }
 
-bool paintFrame(cairo_t* cr, const FrameSpec& spec, std::string& error) {
-    if (paintSceneFrame(cr, spec)) return true;
-    auto it = painters().find(spec.kind);
+bool paintFrame(cairo_t* cr, const FrameSpec& desc, std::string& error) {
+    if (paintSceneFrame(cr, desc)) return true;
+    auto it = painters().find(desc.kind);
     if (it == painters().end()) {
-        error = "unknown recipe " + spec.kind + " for " + spec.name;
+        error = "unknown recipe " + desc.kind + " for " + desc.name;
         return false;
     }
-    it->second(cr, spec);
+    it->second(cr, desc);
     return true;
 }
 

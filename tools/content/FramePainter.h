@@ -12,7 +12,7 @@
 namespace content {
 
 /// False (with `error` set) for an unknown recipe.
-bool paintFrame(cairo_t* cr, const FrameSpec& spec, std::string& error);
+bool paintFrame(cairo_t* cr, const FrameSpec& desc, std::string& error);
 
 /// The named palette colours the frame list uses ("honey", "mint", ...); honey when unknown.
 Rgb paletteColor(const std::string& name);

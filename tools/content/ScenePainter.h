@@ -9,6 +9,6 @@
 namespace content {
 
 /// True when the recipe is one of the scene recipes (and was painted).
-bool paintSceneFrame(cairo_t* cr, const FrameSpec& spec);
+bool paintSceneFrame(cairo_t* cr, const FrameSpec& desc);
 
 }  // namespace content

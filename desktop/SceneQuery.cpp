@@ -1,4 +1,4 @@
-#include "NodeInspector.h"
+#include "SceneQuery.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // How scripts see the node tree: paths, frames shown, and property matching.
-#include "NodeInspector.h"
+#include "SceneQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-class NodeInspectorTest : public ::testing::Test {
+class SceneQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* texture = pollen::Texture2D::createWithPixels(2, 2, std::vector<uint8_t>(16, 255));
@@ -35,7 +35,7 @@ protected:
     pollen::Scene* scene = nullptr;
 };
 
-TEST_F(NodeInspectorTest, AMenuItemAndItsImageCountAsOneShownFrame) {
+TEST_F(SceneQueryTest, AMenuItemAndItsImageCountAsOneShownFrame) {
     auto* menu = pollen::Menu::create();
     scene->addChild(menu, 0, 7);
     auto* first = addCard(menu);
@@ -50,7 +50,7 @@ TEST_F(NodeInspectorTest, AMenuItemAndItsImageCountAsOneShownFrame) {
     EXPECT_TRUE(desktop::showsFrame(sprite, "card_u.png"));
 }
 
-TEST_F(NodeInspectorTest, PathsByTagOrderAndClass) {
+TEST_F(SceneQueryTest, PathsByTagOrderAndClass) {
     auto* menu = pollen::Menu::create();
     scene->addChild(menu, 0, 7);
     auto* card = addCard(menu);
