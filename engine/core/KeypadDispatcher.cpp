@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Director.h"
 #include "core/Log.h"
 #include "core/Ref.h"
 
@@ -57,6 +58,11 @@ bool KeypadDispatcher::dispatchKeyMenu() {
 }
 
 bool KeypadDispatcher::dispatch(void (KeypadDelegate::*key)()) {
+    // While scenes cross-fade both are on stage; a key then would reach two screens at once.
+    if (Director::getInstance()->isInTransition()) {
+        log("KeypadDispatcher: key ignored during a scene transition");
+        return false;
+    }
     ++m_dispatchDepth;
     bool heard = false;
     for (size_t i = 0; i < m_entries.size(); ++i) {

@@ -34,6 +34,18 @@ public:
     int taps = 0;
 };
 
+/// Hears the Back key and counts it.
+class BackLayer : public Layer {
+public:
+    static BackLayer* create() {
+        auto* layer = createWithInit<BackLayer>();
+        layer->setKeypadEnabled(true);
+        return layer;
+    }
+    void keyBackClicked() override { ++backs; }
+    int backs = 0;
+};
+
 class TransitionTest : public DirectorFixture {
 protected:
     void SetUp() override {
@@ -97,6 +109,24 @@ TEST_F(TransitionTest, NoSceneTakesTouchesWhileTheTransitionRuns) {
     tap(10, 10);
     EXPECT_EQ(tapsA->taps, 0);
     EXPECT_EQ(tapsB->taps, 1);
+}
+
+TEST_F(TransitionTest, NoSceneHearsTheBackKeyWhileTheTransitionRuns) {
+    auto* backA = BackLayer::create();
+    auto* backB = BackLayer::create();
+    a->addChild(backA);
+    b->addChild(backB);
+    director()->replaceScene(TransitionCrossFade::create(0.2f, b));
+    frame();
+    run(0.1f);
+    EXPECT_FALSE(director()->getKeypadDispatcher()->dispatchKeyBack());
+    EXPECT_EQ(backA->backs + backB->backs, 0);
+
+    run(0.2f);
+    ASSERT_EQ(director()->getRunningScene(), b);
+    EXPECT_TRUE(director()->getKeypadDispatcher()->dispatchKeyBack());
+    EXPECT_EQ(backA->backs, 0);
+    EXPECT_EQ(backB->backs, 1);
 }
 
 TEST_F(TransitionTest, AnotherSceneCanCutATransitionShort) {
