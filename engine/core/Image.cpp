@@ -75,26 +75,4 @@ bool Image::initWithData(const std::vector<uint8_t>& bytes, const std::string& w
     return true;
 }
 
-bool Image::savePNG(const std::string& path, int width, int height,
-                    const std::vector<uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        log("Image: cannot save %dx%d from %zu bytes", width, height, rgba.size());
-        return false;
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
-        log("Image: cannot write %s (%s)", path.c_str(), image.message);
-        png_image_free(&image);
-        return false;
-    }
-    png_image_free(&image);
-    return true;
-}
-
 }  // namespace pollen

@@ -25,10 +25,6 @@ public:
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
     std::vector<uint8_t> takePixels() { return std::move(m_pixels); }
 
-    /// Writes RGBA8 pixels (rows from the top) as a PNG; false (logged) on failure.
-    static bool savePNG(const std::string& path, int width, int height,
-                        const std::vector<uint8_t>& rgba);
-
 private:
     int m_width = 0;
     int m_height = 0;

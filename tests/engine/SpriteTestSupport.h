@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Image.h"
+#include "core/ImageWriter.h"
 #include "core/Renderer.h"
 #include "core/SpriteFrameCache.h"
 #include "core/TextureCache.h"
@@ -45,7 +46,7 @@ public:
                 p[3] = 255;
             }
         }
-        Image::savePNG(path(name), width, height, rgba);
+        ImageWriter::savePng(path(name), width, height, rgba);
         return path(name);
     }
 

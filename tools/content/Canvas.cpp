@@ -135,9 +135,7 @@ void shine(cairo_t* cr, double x, double y, double w, double h, double r, double
     cairo_pattern_destroy(p);
 }
 
-namespace {
-
-PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& style) {
+PangoLayout* createTextLayout(cairo_t* cr, const std::string& utf8, bool bold, double size) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     // Keep glyph outlines independent of the output resolution so sd and hd match.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -149,12 +147,19 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& s
     pango_layout_context_changed(layout);
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, kUiFontFamily);
-    pango_font_description_set_weight(desc, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(desc, style.size * PANGO_SCALE);
+    pango_font_description_set_weight(desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
-    pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     pango_layout_set_text(layout, utf8.c_str(), -1);
+    return layout;
+}
+
+namespace {
+
+PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& style) {
+    PangoLayout* layout = createTextLayout(cr, utf8, style.bold, style.size);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     return layout;
 }
 

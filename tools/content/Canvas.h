@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// Pango's own declaration, so users of the canvas need not include pango.
+typedef struct _PangoLayout PangoLayout;
+
 namespace content {
 
 struct Rgb {
@@ -22,6 +25,10 @@ Rgb lighter(const Rgb& c, double amount = 0.35);
 
 /// The family used for captions and fonts.
 extern const char* const kUiFontFamily;
+
+/// A pango layout of `utf8` in the UI family at `size` pixels, with hinting off so that sd and
+/// hd outlines match. The caller frees it with g_object_unref.
+PangoLayout* createTextLayout(cairo_t* cr, const std::string& utf8, bool bold, double size);
 
 class Canvas {
 public:
