@@ -51,6 +51,10 @@ public:
     const Size& getDesignSize() const { return m_designSize; }
     void setFilter(Filter filter) { m_filter = filter; }
     Filter getFilter() const { return m_filter; }
+    /// Spans four pixels at a time where the processor has the instructions (the default).
+    /// Off, the scalar steps draw exactly the same pixels, more slowly.
+    void setVectorSpans(bool on) { m_vectorSpans = on; }
+    bool hasVectorSpans() const;
 
     /// Quads drawn and quads skipped (outside the clip, invisible or bad) since beginFrame.
     unsigned int getQuadsDrawn() const { return m_quadsDrawn; }
@@ -73,6 +77,7 @@ private:
     float m_scaleX = 1.f;
     float m_scaleY = 1.f;
     Filter m_filter = Filter::FILTER_AUTO;
+    bool m_vectorSpans = true;
     std::vector<uint8_t> m_pixels;
 
     std::vector<Rect> m_scissorRects;        ///< intersected, world space
