@@ -105,8 +105,9 @@ TEST_F(BookDetailTest, ASpeciesShowsWhatIsKnownOfIt) {
             EXPECT_EQ(text(m_bee, Bee::TAG_RECIPE_ITEM_COUNT), "2");
         }
         EXPECT_EQ(shown(m_bee, Bee::TAG_RARITY_FRAME), c.rarityFrame);
-        if (c.rarityFrame)
+        if (c.rarityFrame) {
             EXPECT_EQ(frameOf(m_bee, Bee::TAG_RARITY_FRAME), "game_book_detail_frame_03.png");
+        }
         EXPECT_EQ(frameOf(m_bee, Bee::TAG_PICTURE), "game_buzzkin_06.png");
         EXPECT_EQ(m_bee->getChildByTag(Bee::TAG_PICTURE)->getColor(), c.tint);
     }
@@ -133,7 +134,9 @@ TEST_F(BookDetailTest, ItemRowsNameTheItemsBroughtAndHideTheRest) {
     for (int i = 0; i < Bee::ITEM_ROWS; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(shown(m_bee, Bee::TAG_ITEM_ICON + i), rows[i].icon);
-        if (rows[i].icon) EXPECT_EQ(frameOf(m_bee, Bee::TAG_ITEM_ICON + i), rows[i].frame);
+        if (rows[i].icon) {
+            EXPECT_EQ(frameOf(m_bee, Bee::TAG_ITEM_ICON + i), rows[i].frame);
+        }
         EXPECT_EQ(text(m_bee, Bee::TAG_ITEM_NAME + i), rows[i].name);
     }
 }

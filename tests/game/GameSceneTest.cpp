@@ -125,7 +125,9 @@ TEST_F(GameSceneTest, SavesEverythingEveryMinuteAndThePlayTimeEveryHalfMinute) {
         EXPECT_EQ(countLog(kSaveAllLog), row.saves);
         const std::string playSec = storedString(DEFAULTS_KEY_PLAY_SEC);
         EXPECT_EQ(!playSec.empty(), row.playSecStored);
-        if (row.playSecStored) EXPECT_FALSE(pending());  // each save is flushed
+        if (row.playSecStored) {
+            EXPECT_FALSE(pending());  // each save is flushed
+        }
     }
     // The half-minute save writes the play time as it is then.
     runTo(150.5);

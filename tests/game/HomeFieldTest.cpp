@@ -184,7 +184,9 @@ TEST_F(HomeFieldTest, RoomSignsShowTheGaugeWhileABuzzkinHoldsTheRoom) {
         r->setState(look.state);
         EXPECT_EQ(frameOf(r), look.frame) << look.state;
         EXPECT_EQ(r->getBarFrame()->isVisible(), look.gauge) << look.state;
-        if (look.gauge) EXPECT_FLOAT_EQ(r->getBar()->getScaleX(), 0.f) << look.state;
+        if (look.gauge) {
+            EXPECT_FLOAT_EQ(r->getBar()->getScaleX(), 0.f) << look.state;
+        }
     }
 }
 
