@@ -173,12 +173,15 @@ ScriptParseResult parseScript(const std::string& text) {
     };
     while (std::getline(in, raw)) {
         ++number;
-        // A '#' outside quotes starts a comment.
-        bool quoted = false;
+        // A '#' that begins a word outside quotes starts a comment; inside a word it is a
+        // path step ("1/13/#0").
+        bool quoted = false, commented = false;
         for (size_t i = 0; i < raw.size(); ++i) {
             if (raw[i] == '"' && (i == 0 || raw[i - 1] != '\\')) quoted = !quoted;
-            if (raw[i] == '#' && !quoted) {
+            const bool wordStart = i == 0 || raw[i - 1] == ' ' || raw[i - 1] == '\t';
+            if (raw[i] == '#' && !quoted && wordStart) {
                 raw.resize(i);
+                commented = true;
                 break;
             }
         }
@@ -190,8 +193,10 @@ ScriptParseResult parseScript(const std::string& text) {
         for (const auto& s : shapes())
             if (line.command == s.name) shape = &s;
         if (!shape) return fail("unknown command: " + line.command);
-        if (line.args.size() < shape->minArgs || line.args.size() > shape->maxArgs)
-            return fail("wrong number of arguments for " + line.command);
+        if (line.args.size() < shape->minArgs || line.args.size() > shape->maxArgs) {
+            return fail("wrong number of arguments for " + line.command +
+                        (commented ? " (a path that begins with '#' needs quotes)" : ""));
+        }
         for (size_t i = 0; i < line.args.size() && i < shape->kinds.size(); ++i) {
             double v = 0;
             if (shape->kinds[i] == Arg::NUMBER && !parseNumber(line.args[i], v))

@@ -17,12 +17,22 @@ TEST(ScriptWords, QuotesGroupAndEscape) {
 }
 
 TEST(ScriptParse, CommentsBlankLinesAndLineNumbers) {
-    auto r = parseScript("# heading\n\nadvance 1.5  # a comment\ntap 10 20\nexpect-log \"#1\"\n");
+    auto r = parseScript(
+        "# heading\n\nadvance 1.5  # a comment\ntap 10 20\nexpect-log \"#1\"\n"
+        "tap-node 1/13/#0 #a comment\ntap-node \"#4/#9\"\n");
     ASSERT_EQ(r.errorLine, 0) << r.error;
-    ASSERT_EQ(r.lines.size(), 3u);
+    ASSERT_EQ(r.lines.size(), 5u);
     EXPECT_EQ(r.lines[0].number, 3);
     EXPECT_EQ(r.lines[0].command, "advance");
     EXPECT_EQ(r.lines[2].args[0], "#1");
+    EXPECT_EQ(r.lines[3].args, std::vector<std::string>{"1/13/#0"});
+    EXPECT_EQ(r.lines[4].args, std::vector<std::string>{"#4/#9"});
+}
+
+TEST(ScriptParse, AnUnquotedPathThatBeginsWithAHashSaysItNeedsQuotes) {
+    auto r = parseScript("tap-node #4/#9\n");
+    EXPECT_EQ(r.errorLine, 1);
+    EXPECT_NE(r.error.find("needs quotes"), std::string::npos) << r.error;
 }
 
 struct BadScriptCase {
