@@ -3,9 +3,9 @@
 // drawing (scheduler, actions, ticks and the walk over the tree) and with the software renderer
 // at zoom 2, with the shop panel closed and open.
 //
-// The global allocator is wrapped with a counter. Frames on which one of the scene's timers
-// saves (every 30 s and 60 s of play) are counted apart: their flush is periodic work, not the
-// frame's own, and would otherwise hide an allocation made on every ordinary frame.
+// The global allocator is wrapped with a counter. Frames on which the timed save of all data
+// runs (every 60 s of play) are counted apart: their flush is periodic work, not the frame's
+// own, and would otherwise hide an allocation made on every ordinary frame.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "AppDelegate.h"
@@ -247,5 +248,65 @@ BENCHMARK(BM_GameFrameSoftwareZoom2)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
+
+/// Whole virtual hours of play, frame by frame, across the sky's changes and the buzzkins'
+/// stages. The frames from a buzzkin's change of stage to 10 s after it are counted apart: a
+/// stage's entry builds its actions, the wander and the bob their second kept leg on the first
+/// repeat, and the promotion sprite follows on its 1 s timer; once per buzzkin and stage.
+/// Every other frame but the saves' is to allocate nothing.
+void BM_GameFrameHours(benchmark::State& state) {
+    GameRun& run = game();
+    run.scene()->hideShop();
+    pollen::Director::getInstance()->setRenderer(nullptr);
+    // The first timed save creates the store's keys; buffers reach their working size.
+    for (int i = 0; i < static_cast<int>(61 / FRAME_SECONDS); ++i) run.frame();
+    const auto& bees = run.scene()->getMainLayer()->getBees();
+    const long frames = static_cast<long>(state.range(0) * 3600 / FRAME_SECONDS);
+    constexpr int STAGE_FRAMES = 600;
+
+    std::vector<int> stages;
+    size_t plainFrames = 0, plainAllocs = 0, stageFrames = 0, stageAllocs = 0, saveFrames = 0,
+           saveAllocs = 0;
+    for (auto _ : state) {
+        int sinceStage = STAGE_FRAMES;
+        for (long i = 0; i < frames; ++i) {
+            stages.clear();
+            for (const auto& bee : bees) stages.push_back(bee->getState());
+            const int saves = run.saveLines();
+            g_allocations.store(0, std::memory_order_relaxed);
+            g_counting = true;
+            run.frame();
+            g_counting = false;
+            const size_t allocs = g_allocations.load(std::memory_order_relaxed);
+            bool changed = stages.size() != bees.size();
+            for (size_t b = 0; !changed && b < bees.size(); ++b)
+                changed = bees[b]->getState() != stages[b];
+            sinceStage = changed ? 0 : sinceStage + 1;
+            if (run.saveLines() != saves) {
+                ++saveFrames;
+                saveAllocs += allocs;
+            } else if (sinceStage <= STAGE_FRAMES) {
+                ++stageFrames;
+                stageAllocs += allocs;
+            } else {
+                ++plainFrames;
+                plainAllocs += allocs;
+            }
+        }
+    }
+    const auto ratio = [](size_t a, size_t b) {
+        return b ? static_cast<double>(a) / static_cast<double>(b) : 0.0;
+    };
+    state.counters["hours"] = static_cast<double>(state.range(0) * state.iterations());
+    state.counters["plain_frames"] = static_cast<double>(plainFrames);
+    state.counters["plain_allocs"] = static_cast<double>(plainAllocs);
+    state.counters["stage_frames"] = static_cast<double>(stageFrames);
+    state.counters["allocs_per_stage_frame"] = ratio(stageAllocs, stageFrames);
+    state.counters["save_frames"] = static_cast<double>(saveFrames);
+    state.counters["allocs_per_save_frame"] = ratio(saveAllocs, saveFrames);
+    run.stageCounts(state);
+}
+// Last: it moves the shared game's clock on by hours, past the others' spread of stages.
+BENCHMARK(BM_GameFrameHours)->ArgName("hours")->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

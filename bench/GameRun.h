@@ -46,6 +46,22 @@ std::string resourceDir() {
     return (std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources").string();
 }
 
+/// The game's managers, device bridge and observers, dropped so that the next run in this
+/// process starts from a fresh launch.
+inline void purgeGameSingletons() {
+    HNYGameScene::clearSharedInstance();
+    HNYGameManager::purgeSharedInstance();
+    HNYSoundManager::purgeSharedInstance();
+    MsgManager::purgeSharedInstance();
+    BeeDataManager::purgeSharedInstance();
+    TreasureDataManager::purgeSharedInstance();
+    ShopDataManager::purgeSharedInstance();
+    DiaUseDataManager::purgeSharedInstance();
+    DiaBuyDataManager::purgeSharedInstance();
+    OsUtils::setSharedUtils(nullptr);
+    pollen::NotificationCenter::getInstance()->clear();
+}
+
 /// The application launched headless as the desktop host does it, then the game scene.
 class GameRun {
 public:
@@ -90,16 +106,7 @@ public:
         HNYGameScene::clearSharedInstance();
         pollen::Director::getInstance()->reset();
         m_app.reset();
-        HNYGameManager::purgeSharedInstance();
-        HNYSoundManager::purgeSharedInstance();
-        MsgManager::purgeSharedInstance();
-        BeeDataManager::purgeSharedInstance();
-        TreasureDataManager::purgeSharedInstance();
-        ShopDataManager::purgeSharedInstance();
-        DiaUseDataManager::purgeSharedInstance();
-        DiaBuyDataManager::purgeSharedInstance();
-        OsUtils::setSharedUtils(nullptr);
-        pollen::NotificationCenter::getInstance()->clear();
+        purgeGameSingletons();
         pollen::UserDefault::getInstance()->close();
         pollen::AudioEngine::getInstance()->setBackend(nullptr);
         pollen::Director::getInstance()->setOpenGLView(nullptr);

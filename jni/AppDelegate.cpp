@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include <iterator>
 #include <string>
 
 #include "Common/HNYGameManager.h"
@@ -11,10 +12,13 @@
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/SpriteFrameCache.h"
+#include "core/TextureCache.h"
 
 namespace {
 
 constexpr const char* ATLASES[] = {"zav_parts_1", "game_parts_1", "game_parts_2", "other_parts_1"};
+// The title's background and its version label's font page.
+constexpr const char* TITLE_PICTURES[] = {"top_bg.png", "fnt_version.png"};
 
 /// Design resolution, content scale and resource folder for the frame and the platform.
 void chooseResolution(pollen::Director* director, pollen::GLView* view) {
@@ -38,6 +42,13 @@ void chooseResolution(pollen::Director* director, pollen::GLView* view) {
 
 }  // namespace
 
+std::vector<std::string> AppDelegate::launchPictures() {
+    std::vector<std::string> pictures;
+    for (const char* atlas : ATLASES) pictures.push_back(std::string(atlas) + ".png");
+    pictures.insert(pictures.end(), std::begin(TITLE_PICTURES), std::end(TITLE_PICTURES));
+    return pictures;
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     pollen::Director* director = pollen::Director::getInstance();
     // The desktop host hands the director its own view; the phone uses the shared one.
@@ -53,6 +64,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     HNYSoundManager::sharedInstance()->preloadSound();
 
+    pollen::TextureCache::getInstance()->preloadImages(launchPictures());
     pollen::SpriteFrameCache* frames = pollen::SpriteFrameCache::getInstance();
     for (const char* atlas : ATLASES)
         frames->addSpriteFramesWithFile(std::string(atlas) + ".plist", std::string(atlas) + ".png");

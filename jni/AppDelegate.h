@@ -2,12 +2,18 @@
 /// The game's application object: the launch (design resolution, resource folder, records,
 /// sounds, atlases, title scene) and the background and foreground steps. No state of its own.
 
+#include <string>
+#include <vector>
+
 #include "core/Application.h"
 
 constexpr const char NOTIFICATION_ENTER_FOREGROUND[] = "notificationEnterForeground";
 
 class AppDelegate : public pollen::Application {
 public:
+    /// The atlases' pages and the title's pictures, decoded side by side at launch.
+    static std::vector<std::string> launchPictures();
+
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     /// Posts NOTIFICATION_ENTER_FOREGROUND last, once the play clock, animation and audio

@@ -17,9 +17,16 @@ public:
 
 protected:
     HNYInfoBaseEntity() = default;
-    /// The prefix followed by the name: the full key in the store.
-    std::string key(const char* name) const { return m_prefix + name; }
+    /// The prefix followed by the name: the full key in the store. Built in a kept buffer, so
+    /// the timed save allocates nothing for it; valid until the next call.
+    const std::string& key(const char* name) const {
+        m_key.assign(m_prefix).append(name);
+        return m_key;
+    }
 
     std::string m_prefix;
     std::string m_unit;
+
+private:
+    mutable std::string m_key;
 };

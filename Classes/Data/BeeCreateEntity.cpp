@@ -59,15 +59,16 @@ BeeCreateEntity* BeeCreateEntity::createWithLoadData(const std::string& key) {
 
 void BeeCreateEntity::saveData(const std::string& key, bool flush) {
     auto* store = pollen::UserDefault::getInstance();
-    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_ID, m_id);
+    StoreKey& at = m_saveKey.stem(key);
+    store->setIntegerForKey(at(DEF_KEY_BEE_CREATE_ID), m_id);
     // A double holds every whole second exactly, far past 32 bits.
-    store->setDoubleForKey(key + DEF_KEY_BEE_CREATE_BORN_TIME_SEC,
+    store->setDoubleForKey(at(DEF_KEY_BEE_CREATE_BORN_TIME_SEC),
                            static_cast<double>(m_bornTime.seconds));
-    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_BORN_TIME_USEC, m_bornTime.microseconds);
-    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_INTERVAL, m_interval);
-    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_TOUCH_CNT, m_touchCnt);
-    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_ROOM_IDX, m_roomIdx);
-    store->setIntegerForKey(key + DEF_KEY_BEE_CREATE_WAIT_IDX, m_waitIdx);
+    store->setIntegerForKey(at(DEF_KEY_BEE_CREATE_BORN_TIME_USEC), m_bornTime.microseconds);
+    store->setIntegerForKey(at(DEF_KEY_BEE_CREATE_INTERVAL), m_interval);
+    store->setIntegerForKey(at(DEF_KEY_BEE_CREATE_TOUCH_CNT), m_touchCnt);
+    store->setIntegerForKey(at(DEF_KEY_BEE_CREATE_ROOM_IDX), m_roomIdx);
+    store->setIntegerForKey(at(DEF_KEY_BEE_CREATE_WAIT_IDX), m_waitIdx);
     if (flush) store->flush();
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Utils/StoreKey.h"
 #include "core/Clock.h"
 #include "core/Ref.h"
 
@@ -43,4 +44,5 @@ private:
     int m_roomIdx = -1;
     int m_waitIdx = -1;
     bool m_isTimeUpdate = false;
+    StoreKey m_saveKey;
 };

@@ -646,10 +646,12 @@ void BeeDataManager::saveData(bool flush) {
 void BeeDataManager::saveData(bool saveCreateList, bool saveSpecies, bool flush) {
     auto* store = pollen::UserDefault::getInstance();
     if (saveCreateList) {
-        store->setIntegerForKey(std::string(DEF_KEY_PREFIX) + DEF_KEY_CREATE_LIST_CNT,
-                                static_cast<int>(m_createList.size()));
+        StoreKey& at = m_saveKey.stem(DEF_KEY_PREFIX);
+        store->setIntegerForKey(at(DEF_KEY_CREATE_LIST_CNT), static_cast<int>(m_createList.size()));
         int position = 0;
-        for (const auto& entity : m_createList) entity->saveData(createListStem(position++), false);
+        for (const auto& entity : m_createList) {
+            entity->saveData(at(DEF_KEY_CREATE_LIST, position++), false);
+        }
     }
     if (saveSpecies) {
         for (const auto& data : m_list) static_cast<BeeDataEntity*>(data.get())->saveData(false);

@@ -7,6 +7,7 @@
 #include "Data/BeeCreateEntity.h"
 #include "Data/BeeDataEntity.h"
 #include "Data/DataManager.h"
+#include "Utils/StoreKey.h"
 
 class BeeDataManager : public DataManager {
 public:
@@ -45,4 +46,5 @@ public:
 
 private:
     CreateList m_createList;
+    StoreKey m_saveKey;
 };

@@ -1,5 +1,7 @@
 #include "Scenes/HNYGameScene.h"
 
+#include <iterator>
+
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "Common/OsUtils.h"
@@ -26,6 +28,7 @@
 #include "core/Layer.h"
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
+#include "core/TextureCache.h"
 #include "core/TransitionScene.h"
 
 // [SECTION] Shared instance
@@ -98,6 +101,7 @@ HNYGameScene::~HNYGameScene() {
 
 bool HNYGameScene::init() {
     if (!pollen::Scene::init()) return false;
+    pollen::TextureCache::getInstance()->preloadImages({std::begin(PICTURES), std::end(PICTURES)});
     m_gameState = GAME_STATE_NONE;
     m_isLeaving = false;
     m_isStarted = false;

@@ -62,6 +62,11 @@ public:
     static constexpr int TUTORIAL_LAST_STEP = 7;
     static constexpr int BGM_GAME = 0;
     static constexpr int EFFECT_MSG = 16;
+    /// Pictures the layers load while the scene is built (the fonts' pages and the
+    /// skeletons'), decoded side by side before it is.
+    static constexpr const char* PICTURES[] = {"fnt_24.png",        "fnt_24_b_stroke.png",
+                                               "fnt_36_stroke.png", "fnt_total_score.png",
+                                               "game_buzzkin.png",  "game_levelup.png"};
 
     /// The current game scene, or null.
     static HNYGameScene* sharedInstance();

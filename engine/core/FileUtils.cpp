@@ -1,9 +1,8 @@
 #include "core/FileUtils.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "core/Log.h"
@@ -77,21 +76,60 @@ bool FileUtils::isFileExist(const std::string& filename) const {
     return regularFileExists(fullPathForFilename(filename));
 }
 
-bool FileUtils::readWhole(const std::string& filename, std::string& out) const {
+namespace {
+
+enum class ReadResult { OK, CANNOT_OPEN, READ_ERROR };
+
+/// The whole file in one read when its size is known (pictures are large; byte by byte through
+/// a stream buffer was a noticeable part of a launch), then whatever is left until the end.
+template <typename Bytes>
+ReadResult readFileInto(const std::string& path, Bytes& out) {
+    out.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return ReadResult::CANNOT_OPEN;
+    // Not a regular file (a folder, a pipe): no size, read in pieces until the end.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    constexpr size_t PIECE = 65536;
+    size_t chunk = !ec && size < (std::uintmax_t{1} << 40) ? static_cast<size_t>(size) + 1 : PIECE;
+    size_t length = 0;
+    for (;;) {
+        out.resize(length + chunk);
+        const size_t n = std::fread(&out[length], 1, chunk, file);
+        length += n;
+        if (n < chunk) break;
+        chunk = PIECE;
+    }
+    out.resize(length);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        out.clear();
+        return ReadResult::READ_ERROR;
+    }
+    return ReadResult::OK;
+}
+
+}  // namespace
+
+bool FileUtils::readFile(const std::string& fullPath, std::vector<uint8_t>& out) {
+    return readFileInto(fullPath, out) == ReadResult::OK;
+}
+
+template <typename Bytes>
+bool FileUtils::readWhole(const std::string& filename, Bytes& out) const {
     std::string path = fullPathForFilename(filename);
     if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log("FileUtils: cannot open %s", path.c_str());
-        return false;
+    switch (readFileInto(path, out)) {
+        case ReadResult::OK:
+            return true;
+        case ReadResult::CANNOT_OPEN:
+            log("FileUtils: cannot open %s", path.c_str());
+            return false;
+        default:
+            log("FileUtils: read error in %s", path.c_str());
+            return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        log("FileUtils: read error in %s", path.c_str());
-        out.clear();
-        return false;
-    }
-    return true;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
@@ -101,9 +139,9 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
-    std::string data;
-    if (!readWhole(filename, data)) return {};
-    return std::vector<uint8_t>(data.begin(), data.end());
+    std::vector<uint8_t> data;
+    readWhole(filename, data);
+    return data;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {

@@ -31,6 +31,9 @@ public:
     /// Empty when the file cannot be read (logged).
     std::string getStringFromFile(const std::string& filename) const;
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
+    /// Reads a file by full path without logging, so that any thread may call it; false (and
+    /// `out` empty) when it cannot be read.
+    static bool readFile(const std::string& fullPath, std::vector<uint8_t>& out);
 
     /// The data folder (store, screenshot); created when missing. Returned with a trailing '/'.
     void setWritablePath(const std::string& dir);
@@ -38,7 +41,8 @@ public:
 
 private:
     FileUtils() = default;
-    bool readWhole(const std::string& filename, std::string& out) const;
+    template <typename Bytes>
+    bool readWhole(const std::string& filename, Bytes& out) const;
 
     std::string m_resourceRoot;
     std::vector<std::string> m_resolutions;

@@ -24,17 +24,34 @@ LogState& state() {
     return s;
 }
 
-std::string vformat(const char* format, va_list args) {
+// Kept between lines, so that a line allocates nothing once they have their size (the game
+// logs on every timed save). One set per thread, as lines may come from several; a line logged
+// from a sink gets buffers of its own.
+struct LineBuffers {
+    std::string line;
+    std::vector<SinkEntry> walk;
+    bool busy = false;
+};
+
+LineBuffers& buffers() {
+    thread_local LineBuffers b;
+    return b;
+}
+
+void vformat(std::string& out, const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     char buffer[512];
     int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < sizeof buffer) return std::string(buffer, n);
-    std::string out(static_cast<size_t>(n), '\0');
-    std::vsnprintf(out.data(), out.size() + 1, format, args);
-    return out;
+    if (n < 0) {
+        out.clear();
+    } else if (static_cast<size_t>(n) < sizeof buffer) {
+        out.assign(buffer, static_cast<size_t>(n));
+    } else {
+        out.assign(static_cast<size_t>(n), '\0');
+        std::vsnprintf(out.data(), out.size() + 1, format, args);
+    }
 }
 
 }  // namespace
@@ -47,14 +64,26 @@ void logLine(const std::string& line) {
         std::fflush(stdout);
     }
     // A sink may remove itself while being called: walk a copy.
-    std::vector<SinkEntry> sinks = s.sinks;
-    for (auto& entry : sinks) entry.sink(line);
+    LineBuffers& b = buffers();
+    if (b.busy) {
+        std::vector<SinkEntry> sinks = s.sinks;
+        for (auto& entry : sinks) entry.sink(line);
+        return;
+    }
+    b.busy = true;
+    b.walk = s.sinks;
+    for (auto& entry : b.walk) entry.sink(line);
+    b.walk.clear();
+    b.busy = false;
 }
 
 void log(const char* format, ...) {
+    LineBuffers& b = buffers();
+    std::string own;
+    std::string& line = b.busy ? own : b.line;
     va_list args;
     va_start(args, format);
-    std::string line = vformat(format, args);
+    vformat(line, format, args);
     va_end(args);
     logLine(line);
 }
@@ -62,7 +91,8 @@ void log(const char* format, ...) {
 std::string stringFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string out = vformat(format, args);
+    std::string out;
+    vformat(out, format, args);
     va_end(args);
     return out;
 }
@@ -84,6 +114,8 @@ void removeLogSink(int id) {
     }
 }
 
-void setLogToStdout(bool enabled) { state().toStdout = enabled; }
+void setLogToStdout(bool enabled) {
+    state().toStdout = enabled;
+}
 
 }  // namespace pollen

@@ -418,7 +418,7 @@ const SkeletonSkin* SkeletonData::findSkin(const std::string& name) const {
     return it == m_skins.end() ? nullptr : &it->second;
 }
 
-const SkeletonAnimation* SkeletonData::findAnimation(const std::string& name) const {
+const SkeletonAnimation* SkeletonData::findAnimation(std::string_view name) const {
     auto it = m_animations.find(name);
     return it == m_animations.end() ? nullptr : &it->second;
 }

@@ -23,6 +23,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Ref.h"
@@ -106,7 +107,7 @@ public:
     int findSlot(const std::string& name) const;
     /// Null when unknown.
     const SkeletonSkin* findSkin(const std::string& name) const;
-    const SkeletonAnimation* findAnimation(const std::string& name) const;
+    const SkeletonAnimation* findAnimation(std::string_view name) const;
     /// The attachment in `skin` (or in the "default" skin), or null.
     const SkeletonAttachment* findAttachment(const SkeletonSkin* skin, int slot,
                                              const std::string& name) const;
@@ -127,7 +128,7 @@ private:
     std::vector<SkeletonBoneData> m_bones;
     std::vector<SkeletonSlotData> m_slots;
     std::map<std::string, SkeletonSkin> m_skins;
-    std::map<std::string, SkeletonAnimation> m_animations;
+    std::map<std::string, SkeletonAnimation, std::less<>> m_animations;
     std::map<std::string, RefPtr<SpriteFrame>> m_regions;
     mutable std::map<std::string, bool> m_missingRegions;
 };

@@ -129,11 +129,11 @@ bool SkeletonNode::setAttachment(const std::string& slot, const std::string& att
 // ---------------------------------------------------------------------------------------------
 // Tracks
 
-bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
+bool SkeletonNode::setAnimation(int track, std::string_view name, bool loop) {
     const SkeletonAnimation* animation = m_data ? m_data->findAnimation(name) : nullptr;
     if (!animation) {
-        log("SkeletonNode: %s: missing animation \"%s\"", m_data ? m_data->getPath().c_str() : "",
-            name.c_str());
+        log("SkeletonNode: %s: missing animation \"%.*s\"", m_data ? m_data->getPath().c_str() : "",
+            static_cast<int>(name.size()), name.data());
         return false;
     }
     Track& t = m_tracks[track];
@@ -143,11 +143,11 @@ bool SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
     return true;
 }
 
-bool SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {
+bool SkeletonNode::addAnimation(int track, std::string_view name, bool loop, float delay) {
     const SkeletonAnimation* animation = m_data ? m_data->findAnimation(name) : nullptr;
     if (!animation) {
-        log("SkeletonNode: %s: missing animation \"%s\"", m_data ? m_data->getPath().c_str() : "",
-            name.c_str());
+        log("SkeletonNode: %s: missing animation \"%.*s\"", m_data ? m_data->getPath().c_str() : "",
+            static_cast<int>(name.size()), name.data());
         return false;
     }
     Track& t = m_tracks[track];

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Node.h"
@@ -37,10 +38,10 @@ public:
 
     // --- Animation --------------------------------------------------------------------------
     /// Replaces what the track plays and clears its queue. False (logged) when unknown.
-    bool setAnimation(int track, const std::string& name, bool loop);
+    bool setAnimation(int track, std::string_view name, bool loop);
     /// Queues after the track's last entry: it starts `delay` seconds after that entry
     /// started, or, for delay <= 0, when it ends plus delay. False (logged) when unknown.
-    bool addAnimation(int track, const std::string& name, bool loop, float delay = 0.f);
+    bool addAnimation(int track, std::string_view name, bool loop, float delay = 0.f);
     void clearTracks();
     void clearTrack(int track);
     void setTimeScale(float scale) { m_timeScale = scale; }

@@ -127,7 +127,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
     updateOffsetPosition();
 }
 
-void Sprite::setSpriteFrame(const std::string& name) {
+void Sprite::setSpriteFrame(std::string_view name) {
     setDisplayFrame(SpriteFrameCache::getInstance()->spriteFrameByName(name));
 }
 

@@ -4,6 +4,7 @@
 /// (untrimmed) size in points.
 
 #include <string>
+#include <string_view>
 
 #include "core/Node.h"
 #include "core/Renderer.h"
@@ -40,8 +41,8 @@ public:
     virtual void setDisplayFrame(SpriteFrame* frame);
     void setSpriteFrame(SpriteFrame* frame) { setDisplayFrame(frame); }
     /// A frame of the sprite-frame cache; a missing one shows nothing (logged once).
-    void setSpriteFrame(const std::string& name);
-    void setDisplayFrameWithName(const std::string& name) { setSpriteFrame(name); }
+    void setSpriteFrame(std::string_view name);
+    void setDisplayFrameWithName(std::string_view name) { setSpriteFrame(name); }
     SpriteFrame* displayFrame() const { return m_frame.get(); }
     SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
     bool isFrameDisplayed(SpriteFrame* frame) const;

@@ -231,17 +231,19 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     m_frames[name] = frame;
 }
 
-SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) {
+SpriteFrame* SpriteFrameCache::spriteFrameByName(std::string_view name) {
     auto it = m_frames.find(name);
     if (it != m_frames.end()) return it->second.get();
-    if (m_reportedMissing.insert(name).second) {
-        log("SpriteFrameCache: missing sprite frame \"%s\"", name.c_str());
+    if (m_reportedMissing.find(name) == m_reportedMissing.end()) {
+        m_reportedMissing.emplace(name);
+        log("SpriteFrameCache: missing sprite frame \"%.*s\"", static_cast<int>(name.size()),
+            name.data());
     }
-    return SpriteFrame::createEmpty(name);
+    return SpriteFrame::createEmpty(std::string(name));
 }
 
-bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
-    return m_frames.count(name) != 0;
+bool SpriteFrameCache::hasSpriteFrame(std::string_view name) const {
+    return m_frames.find(name) != m_frames.end();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {

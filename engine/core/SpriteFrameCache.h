@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Ref.h"
@@ -27,10 +28,11 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 
     /// The frame, or an empty frame (never null) when there is none; logged once per name.
-    SpriteFrame* spriteFrameByName(const std::string& name);
-    SpriteFrame* getSpriteFrameByName(const std::string& name) { return spriteFrameByName(name); }
+    /// Looked up by view, so a name in a literal needs no temporary string.
+    SpriteFrame* spriteFrameByName(std::string_view name);
+    SpriteFrame* getSpriteFrameByName(std::string_view name) { return spriteFrameByName(name); }
     /// Whether the name is known, without logging.
-    bool hasSpriteFrame(const std::string& name) const;
+    bool hasSpriteFrame(std::string_view name) const;
 
     void removeSpriteFrames();
     void removeSpriteFramesFromFile(const std::string& plist);
@@ -41,9 +43,9 @@ private:
     SpriteFrameCache() = default;
     int parseFrames(const std::string& plistPath, const std::string& xml, Texture2D* texture);
 
-    std::map<std::string, RefPtr<SpriteFrame>> m_frames;
+    std::map<std::string, RefPtr<SpriteFrame>, std::less<>> m_frames;
     std::map<std::string, std::vector<std::string>> m_framesByFile;
-    std::set<std::string> m_reportedMissing;
+    std::set<std::string, std::less<>> m_reportedMissing;
 };
 
 }  // namespace pollen

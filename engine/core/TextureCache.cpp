@@ -1,11 +1,47 @@
 #include "core/TextureCache.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
 #include "core/FileUtils.h"
 #include "core/Image.h"
 #include "core/Log.h"
 #include "core/Texture2D.h"
 
 namespace pollen {
+
+namespace {
+
+constexpr size_t MAX_PRELOAD_THREADS = 4;
+
+struct Preload {
+    std::string key;
+    std::uintmax_t bytes = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    bool ok = false;
+};
+
+/// Runs on any thread: touches only the job and the file.
+void decodeFile(Preload& job) {
+    try {
+        std::vector<uint8_t> bytes;
+        std::string problem;
+        job.ok = FileUtils::readFile(job.key, bytes) && !bytes.empty() &&
+                 Image::decodePng(bytes.data(), bytes.size(), job.key, job.width, job.height,
+                                  job.pixels, problem);
+    } catch (...) {  // out of memory: the first use tries again and fails as it always did
+        job.ok = false;
+        job.pixels.clear();
+    }
+}
+
+}  // namespace
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache* instance = new TextureCache();
@@ -35,6 +71,55 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     texture->setPath(key);
     m_textures[key] = texture;
     return texture;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& paths) {
+    std::vector<Preload> jobs;
+    for (const std::string& path : paths) {
+        std::string key = keyFor(path);
+        if (key.empty() || m_textures.count(key)) continue;
+        auto listed = [&key](const Preload& job) { return job.key == key; };
+        if (std::any_of(jobs.begin(), jobs.end(), listed)) continue;
+        std::error_code ec;
+        const std::uintmax_t bytes = std::filesystem::file_size(key, ec);
+        if (ec) continue;
+        Preload job;
+        job.key = std::move(key);
+        job.bytes = bytes;
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty()) return;
+
+    // Largest files first, so that the longest decodes start at once.
+    std::vector<Preload*> order;
+    for (Preload& job : jobs) order.push_back(&job);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Preload* a, const Preload* b) { return a->bytes > b->bytes; });
+    std::atomic<size_t> next{0};
+    auto work = [&order, &next] {
+        for (size_t i = next++; i < order.size(); i = next++) decodeFile(*order[i]);
+    };
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min({order.size(), cores, MAX_PRELOAD_THREADS}) - 1;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: this one does the rest
+        }
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+
+    for (Preload& job : jobs) {
+        if (!job.ok) continue;
+        Texture2D* texture =
+            Texture2D::createWithPixels(job.width, job.height, std::move(job.pixels));
+        if (!texture) continue;
+        texture->setPath(job.key);
+        m_textures[job.key] = texture;
+    }
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {

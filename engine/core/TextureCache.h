@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/Ref.h"
 
@@ -18,6 +19,10 @@ public:
     /// The texture for a resource name or full path, loaded on first use; null (logged) when
     /// the picture is missing or broken.
     Texture2D* addImage(const std::string& path);
+    /// Decodes the pictures not loaded yet on a few threads at once, then makes their textures
+    /// on this thread as addImage would; launch time is mostly PNG decoding. The list is the
+    /// caller's. A picture that cannot be read is left to its first addImage, which logs why.
+    void preloadImages(const std::vector<std::string>& paths);
     /// Puts a texture made elsewhere (a render target, a test picture) under a key.
     void addTexture(const std::string& key, Texture2D* texture);
     /// Null when not loaded; looks the name up as addImage would.

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -93,11 +92,11 @@ bool isDamageCode(int rc) {
 
 // An empty file is a new database to SQLite; anything else must start with its magic string.
 bool hasDatabaseHeader(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return true;  // unreadable here: let SQLite report why
     char header[16] = {};
-    in.read(header, sizeof header);
-    std::streamsize got = in.gcount();
+    const size_t got = std::fread(header, 1, sizeof header, in);
+    std::fclose(in);
     if (got == 0) return true;
     static const char MAGIC[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -116,14 +115,34 @@ bool syncFile(const std::string& path) {
 #endif
 }
 
-// Makes a rename in the file's folder durable.
-void syncDirectory(const std::string& filePath) {
+// Makes a rename in the folder durable.
+void syncDirectory(const std::string& folder) {
 #ifndef _WIN32
-    std::string folder = fs::path(filePath).parent_path().string();
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+#endif
+}
+
+// The good copy's own steps, on paths made beforehand: std::filesystem would build a path
+// object, and allocate, on every call.
+bool fileExists(const std::string& path) {
+#ifdef _WIN32
+    std::error_code ec;
+    return fs::exists(path, ec);
+#else
+    return ::access(path.c_str(), F_OK) == 0;
+#endif
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return !ec;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
 }
 
@@ -194,6 +213,9 @@ bool UserDefault::open(const std::string& path, const std::string& vfsName) {
     close();
     m_opened = true;
     m_path = path;
+    m_goodPath = path + GOOD_COPY_SUFFIX;
+    m_goodTmpPath = path + ".good-tmp";
+    m_folder = fs::path(path).parent_path().string();
     m_vfs = vfsName;
     m_restored = false;
     m_flushesSinceGood = 0;
@@ -226,7 +248,7 @@ bool UserDefault::open(const std::string& path, const std::string& vfsName) {
         if (staged && moved) {
             fs::rename(staging, m_path, ec);
             if (!ec) {
-                syncDirectory(m_path);
+                syncDirectory(m_folder);
                 m_restored = true;
                 log("UserDefault: restored the last good copy %s%s into %s", m_path.c_str(),
                     GOOD_COPY_SUFFIX, m_path.c_str());
@@ -259,6 +281,7 @@ void UserDefault::close() {
     closeConnection();
     m_values.clear();
     m_dirty.clear();
+    m_spareKeys.clear();
     m_path.clear();
     m_opened = false;
 }
@@ -454,7 +477,7 @@ bool UserDefault::moveAside() {
             fs::remove(companion, ec);
         }
     }
-    syncDirectory(m_path);
+    syncDirectory(m_folder);
     log("UserDefault: the store file %s was damaged; moved it to %s", m_path.c_str(),
         target.c_str());
     return true;
@@ -463,7 +486,7 @@ bool UserDefault::moveAside() {
 void UserDefault::tidyLeftovers() {
     std::error_code ec;
     // A copy being written when the process died is incomplete; the previous copy still stands.
-    fs::remove(m_path + ".good-tmp", ec);
+    fs::remove(m_goodTmpPath, ec);
     fs::remove(m_path + ".good-tmp-journal", ec);
 
     const std::string staging = m_path + ".restore-tmp";
@@ -487,7 +510,7 @@ void UserDefault::tidyLeftovers() {
         if (checkFile(staging)) {
             fs::rename(staging, m_path, ec);
             if (!ec) {
-                syncDirectory(m_path);
+                syncDirectory(m_folder);
                 m_restored = true;
                 log("UserDefault: finished restoring the last good copy into %s", m_path.c_str());
             }
@@ -558,19 +581,19 @@ bool UserDefault::stageGoodCopy() {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-const StoreValue* UserDefault::find(const std::string& key) {
+const StoreValue* UserDefault::find(std::string_view key) {
     ensureOpen();
     auto it = m_values.find(key);
     return it == m_values.end() ? nullptr : &it->second;
 }
 
-void UserDefault::logMismatch(const std::string& key, const StoreValue& stored,
+void UserDefault::logMismatch(std::string_view key, const StoreValue& stored,
                               StoreType wanted) const {
-    log("UserDefault: key '%s' is stored as %s, read as %s", key.c_str(),
-        StoreValue::typeName(stored.type), StoreValue::typeName(wanted));
+    log("UserDefault: key '%.*s' is stored as %s, read as %s", static_cast<int>(key.size()),
+        key.data(), StoreValue::typeName(stored.type), StoreValue::typeName(wanted));
 }
 
-bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+bool UserDefault::getBoolForKey(std::string_view key, bool defaultValue) {
     const StoreValue* value = find(key);
     if (!value) return defaultValue;
     if (value->type == STORE_TYPE_BOOL) return value->integer != 0;
@@ -588,11 +611,12 @@ bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
         default:
             break;
     }
-    log("UserDefault: key '%s' is not a bool; using the default", key.c_str());
+    log("UserDefault: key '%.*s' is not a bool; using the default", static_cast<int>(key.size()),
+        key.data());
     return defaultValue;
 }
 
-int64_t UserDefault::getInteger64ForKey(const std::string& key, int64_t defaultValue) {
+int64_t UserDefault::getInteger64ForKey(std::string_view key, int64_t defaultValue) {
     const StoreValue* value = find(key);
     if (!value) return defaultValue;
     if (value->type == STORE_TYPE_INT) return value->integer;
@@ -612,26 +636,27 @@ int64_t UserDefault::getInteger64ForKey(const std::string& key, int64_t defaultV
         default:
             break;
     }
-    log("UserDefault: key '%s' is not an integer; using the default", key.c_str());
+    log("UserDefault: key '%.*s' is not an integer; using the default",
+        static_cast<int>(key.size()), key.data());
     return defaultValue;
 }
 
-int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+int UserDefault::getIntegerForKey(std::string_view key, int defaultValue) {
     int64_t value = getInteger64ForKey(key, defaultValue);
     if (value > std::numeric_limits<int>::max()) {
-        log("UserDefault: key '%s' holds %lld, above the int range; clamped", key.c_str(),
-            static_cast<long long>(value));
+        log("UserDefault: key '%.*s' holds %lld, above the int range; clamped",
+            static_cast<int>(key.size()), key.data(), static_cast<long long>(value));
         return std::numeric_limits<int>::max();
     }
     if (value < std::numeric_limits<int>::min()) {
-        log("UserDefault: key '%s' holds %lld, below the int range; clamped", key.c_str(),
-            static_cast<long long>(value));
+        log("UserDefault: key '%.*s' holds %lld, below the int range; clamped",
+            static_cast<int>(key.size()), key.data(), static_cast<long long>(value));
         return std::numeric_limits<int>::min();
     }
     return static_cast<int>(value);
 }
 
-double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) {
+double UserDefault::getDoubleForKey(std::string_view key, double defaultValue) {
     const StoreValue* value = find(key);
     if (!value) return defaultValue;
     if (value->type == STORE_TYPE_DOUBLE) return value->real;
@@ -647,11 +672,12 @@ double UserDefault::getDoubleForKey(const std::string& key, double defaultValue)
         default:
             break;
     }
-    log("UserDefault: key '%s' is not a number; using the default", key.c_str());
+    log("UserDefault: key '%.*s' is not a number; using the default", static_cast<int>(key.size()),
+        key.data());
     return defaultValue;
 }
 
-std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
+std::string UserDefault::getStringForKey(std::string_view key, const std::string& defaultValue) {
     const StoreValue* value = find(key);
     if (!value) return defaultValue;
     if (value->type == STORE_TYPE_STRING) return value->text;
@@ -659,7 +685,7 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return value->toString();
 }
 
-bool UserDefault::getValue(const std::string& key, StoreValue& out) {
+bool UserDefault::getValue(std::string_view key, StoreValue& out) {
     const StoreValue* value = find(key);
     if (!value) return false;
     out = *value;
@@ -674,63 +700,70 @@ std::vector<std::pair<std::string, StoreValue>> UserDefault::getAllEntries() {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-void UserDefault::put(const std::string& key, StoreValue value) {
+void UserDefault::put(std::string_view key, StoreType type, int64_t integer, double real,
+                      std::string_view text) {
     ensureOpen();
     auto it = m_values.find(key);
-    if (it != m_values.end()) {
-        const StoreValue& old = it->second;
-        bool same = old.type == value.type && old.integer == value.integer &&
-                    old.text == value.text &&
-                    (old.real == value.real || value.type != STORE_TYPE_DOUBLE);
-        if (same) return;
-        it->second = std::move(value);
+    if (it == m_values.end()) {
+        it = m_values.emplace(std::string(key), StoreValue()).first;
     } else {
-        m_values.emplace(key, std::move(value));
+        const StoreValue& old = it->second;
+        bool same = old.type == type && old.integer == integer && old.text == text &&
+                    (old.real == real || type != STORE_TYPE_DOUBLE);
+        if (same) return;
     }
-    m_dirty.insert(key);
+    // Overwritten in place, so a changed text reuses the old one's buffer.
+    StoreValue& value = it->second;
+    value.type = type;
+    value.integer = integer;
+    value.real = real;
+    value.text.assign(text);
+    markDirty(key);
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) {
-    StoreValue v;
-    v.type = STORE_TYPE_BOOL;
-    v.integer = value ? 1 : 0;
-    put(key, std::move(v));
+void UserDefault::markDirty(std::string_view key) {
+    if (m_dirty.find(key) != m_dirty.end()) return;
+    if (m_spareKeys.empty()) {
+        m_dirty.emplace(key);
+        return;
+    }
+    auto node = std::move(m_spareKeys.back());
+    m_spareKeys.pop_back();
+    node.value().assign(key);
+    m_dirty.insert(std::move(node));
 }
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) {
+void UserDefault::setBoolForKey(std::string_view key, bool value) {
+    put(key, STORE_TYPE_BOOL, value ? 1 : 0, 0.0, {});
+}
+
+void UserDefault::setIntegerForKey(std::string_view key, int value) {
     setInteger64ForKey(key, value);
 }
 
-void UserDefault::setInteger64ForKey(const std::string& key, int64_t value) {
-    StoreValue v;
-    v.type = STORE_TYPE_INT;
-    v.integer = value;
-    put(key, std::move(v));
+void UserDefault::setInteger64ForKey(std::string_view key, int64_t value) {
+    put(key, STORE_TYPE_INT, value, 0.0, {});
 }
 
-void UserDefault::setDoubleForKey(const std::string& key, double value) {
+void UserDefault::setDoubleForKey(std::string_view key, double value) {
     if (!std::isfinite(value)) {
-        log("UserDefault: refused a non-finite double for key '%s'", key.c_str());
+        log("UserDefault: refused a non-finite double for key '%.*s'", static_cast<int>(key.size()),
+            key.data());
         return;
     }
-    StoreValue v;
-    v.type = STORE_TYPE_DOUBLE;
-    v.real = value;
-    put(key, std::move(v));
+    put(key, STORE_TYPE_DOUBLE, 0, value, {});
 }
 
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    StoreValue v;
-    v.type = STORE_TYPE_STRING;
-    v.text = value;
-    put(key, std::move(v));
+void UserDefault::setStringForKey(std::string_view key, std::string_view value) {
+    put(key, STORE_TYPE_STRING, 0, 0.0, value);
 }
 
-void UserDefault::deleteValueForKey(const std::string& key) {
+void UserDefault::deleteValueForKey(std::string_view key) {
     ensureOpen();
-    m_values.erase(key);
+    auto it = m_values.find(key);
+    if (it != m_values.end()) m_values.erase(it);
     // Marked even when unknown in memory: a row skipped at load is removed from the file too.
-    m_dirty.insert(key);
+    markDirty(key);
 }
 
 bool UserDefault::writeKey(const std::string& key) {
@@ -798,7 +831,7 @@ bool UserDefault::flush() {
             m_dirty.size());
         return false;
     }
-    m_dirty.clear();
+    while (!m_dirty.empty()) m_spareKeys.push_back(m_dirty.extract(m_dirty.begin()));
     ++m_flushesSinceGood;
     m_goodStale = true;
     maybeSaveGoodCopy();
@@ -814,22 +847,20 @@ void UserDefault::setGoodCopyInterval(int flushes, int seconds) {
 }
 
 void UserDefault::maybeSaveGoodCopy() {
-    std::error_code ec;
     const int64_t now = Clock::nowSeconds();
     // A clock set back counts as due, so a copy is never put off indefinitely.
     const bool due = m_flushesSinceGood >= m_goodEveryFlushes ||
                      now - m_lastGoodTime >= m_goodEverySeconds || now < m_lastGoodTime ||
-                     !fs::exists(m_path + GOOD_COPY_SUFFIX, ec);
+                     !fileExists(m_goodPath);
     if (due) saveGoodCopy();
 }
 
 bool UserDefault::saveGoodCopy() {
     ensureOpen();
     if (!m_db) return false;
-    const std::string good = m_path + GOOD_COPY_SUFFIX;
-    const std::string temporary = m_path + ".good-tmp";
-    std::error_code ec;
-    fs::remove(temporary, ec);
+    const std::string& good = m_goodPath;
+    const std::string& temporary = m_goodTmpPath;
+    std::remove(temporary.c_str());
 
     sqlite3_stmt* vacuum = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "VACUUM INTO ?1", -1, &vacuum, nullptr);
@@ -840,18 +871,15 @@ bool UserDefault::saveGoodCopy() {
     sqlite3_finalize(vacuum);
     // VACUUM INTO does not sync its output; the copy must be on disk before it takes the name.
     bool ok = rc == SQLITE_DONE && syncFile(temporary) && checkFile(temporary);
-    if (ok) {
-        fs::rename(temporary, good, ec);
-        ok = !ec;
-    }
+    if (ok) ok = replaceFile(temporary, good);
     if (!ok) {
         log("UserDefault: the last good copy %s was not refreshed (%s); the previous one is kept",
             good.c_str(),
             rc == SQLITE_DONE ? "the new copy failed its check" : sqlite3_errmsg(m_db));
-        fs::remove(temporary, ec);
+        std::remove(temporary.c_str());
         return false;
     }
-    syncDirectory(good);
+    syncDirectory(m_folder);
     m_flushesSinceGood = 0;
     m_lastGoodTime = Clock::nowSeconds();
     m_goodStale = false;

@@ -5,9 +5,11 @@
 /// file on open; damaged files are renamed aside, never deleted.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,20 +65,21 @@ public:
     /// Whether the last open replaced a damaged file with the last good copy.
     bool wasRestoredFromGoodCopy() const { return m_restored; }
 
-    bool getBoolForKey(const std::string& key, bool defaultValue);
+    // Keys are views: literals and kept buffers are looked up without a temporary string.
+    bool getBoolForKey(std::string_view key, bool defaultValue);
     /// Values outside int's range are clamped (logged).
-    int getIntegerForKey(const std::string& key, int defaultValue);
-    int64_t getInteger64ForKey(const std::string& key, int64_t defaultValue);
-    double getDoubleForKey(const std::string& key, double defaultValue);
-    std::string getStringForKey(const std::string& key, const std::string& defaultValue);
+    int getIntegerForKey(std::string_view key, int defaultValue);
+    int64_t getInteger64ForKey(std::string_view key, int64_t defaultValue);
+    double getDoubleForKey(std::string_view key, double defaultValue);
+    std::string getStringForKey(std::string_view key, const std::string& defaultValue);
 
-    void setBoolForKey(const std::string& key, bool value);
-    void setIntegerForKey(const std::string& key, int value);
-    void setInteger64ForKey(const std::string& key, int64_t value);
+    void setBoolForKey(std::string_view key, bool value);
+    void setIntegerForKey(std::string_view key, int value);
+    void setInteger64ForKey(std::string_view key, int64_t value);
     /// NaN and infinities are refused (logged; the key keeps its value).
-    void setDoubleForKey(const std::string& key, double value);
-    void setStringForKey(const std::string& key, const std::string& value);
-    void deleteValueForKey(const std::string& key);
+    void setDoubleForKey(std::string_view key, double value);
+    void setStringForKey(std::string_view key, std::string_view value);
+    void deleteValueForKey(std::string_view key);
 
     /// Writes every changed or deleted key in one transaction. On failure nothing of it is
     /// saved, the changes stay pending for the next flush, and false is returned (logged).
@@ -84,7 +87,7 @@ public:
     bool hasPendingChanges() const { return !m_dirty.empty(); }
 
     /// For tools: the value as stored, without conversion.
-    bool getValue(const std::string& key, StoreValue& out);
+    bool getValue(std::string_view key, StoreValue& out);
     /// For tools: every key with its value, sorted by key.
     std::vector<std::pair<std::string, StoreValue>> getAllEntries();
 
@@ -118,12 +121,18 @@ private:
     bool checkFile(const std::string& path) const;
     void maybeSaveGoodCopy();
     bool loadRows();
-    void put(const std::string& key, StoreValue value);
-    const StoreValue* find(const std::string& key);
-    void logMismatch(const std::string& key, const StoreValue& stored, StoreType wanted) const;
+    void put(std::string_view key, StoreType type, int64_t integer, double real,
+             std::string_view text);
+    void markDirty(std::string_view key);
+    const StoreValue* find(std::string_view key);
+    void logMismatch(std::string_view key, const StoreValue& stored, StoreType wanted) const;
     bool writeKey(const std::string& key);
 
     std::string m_path;
+    // Beside m_path, made once so the flush that checks or refreshes the copy allocates nothing.
+    std::string m_goodPath;
+    std::string m_goodTmpPath;
+    std::string m_folder;
     bool m_opened = false;
     int m_busyTimeoutMs = 2000;
     std::string m_vfs;
@@ -137,8 +146,11 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
-    std::map<std::string, StoreValue> m_values;
-    std::set<std::string> m_dirty;
+    std::map<std::string, StoreValue, std::less<>> m_values;
+    std::set<std::string, std::less<>> m_dirty;
+    // Nodes of flushed keys, reused by the next changes: a save that changes the same keys
+    // again allocates nothing.
+    std::vector<std::set<std::string, std::less<>>::node_type> m_spareKeys;
 };
 
 }  // namespace pollen

@@ -7,9 +7,15 @@
 #include "DesktopUtils.h"
 #include "HeadlessHost.h"
 #include "NativeInit.h"
+#include "Scenes/HNYGameScene.h"
 #include "core/Application.h"
+#include "core/BMFontConfiguration.h"
 #include "core/GLView.h"
 #include "core/Scene.h"
+#include "core/SkeletonData.h"
+#include "core/SpriteFrameCache.h"
+#include "core/Texture2D.h"
+#include "core/TextureCache.h"
 
 namespace {
 
@@ -113,6 +119,44 @@ public:
 private:
     int& m_launches;
 };
+
+TEST_F(AppLifecycleTest, EveryPictureDecodedAheadIsInUseOnceItsScreenIsBuilt) {
+    // From empty caches, so that nothing is held from an earlier test.
+    pollen::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    pollen::BMFontConfiguration::purgeCache();
+    pollen::SkeletonData::purgeCache();
+    pollen::TextureCache::getInstance()->removeAllTextures();
+    // Held by someone besides the cache: a sprite, an atlas frame, a font or a skeleton.
+    auto expectInUse = [](const std::vector<std::string>& pictures) {
+        for (const std::string& picture : pictures) {
+            SCOPED_TRACE(picture);
+            pollen::Texture2D* texture =
+                pollen::TextureCache::getInstance()->textureForKey(picture);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_GT(texture->getReferenceCount(), 1u);
+        }
+    };
+    for (bool firstPlay : {true, false}) {
+        SCOPED_TRACE(firstPlay ? "first play" : "returning player");
+        auto host = launch();
+        expectInUse(AppDelegate::launchPictures());
+        if (!firstPlay) {
+            HNYCommonInfoEntity* common = HNYGameManager::sharedInstance()->getCommonEt();
+            common->updateLoginTime();
+            common->setTutorialType(TUTORIAL_TYPE_FIRST);
+        }
+        pollen::Director::getInstance()->replaceScene(HNYGameScene::createSharedInstance());
+        host->runFrame();
+        expectInUse({std::begin(HNYGameScene::PICTURES), std::end(HNYGameScene::PICTURES)});
+        HNYGameScene::clearSharedInstance();
+        host->shutDown();
+        resetSingletons();
+        pollen::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        pollen::BMFontConfiguration::purgeCache();
+        pollen::SkeletonData::purgeCache();
+        pollen::TextureCache::getInstance()->removeAllTextures();
+    }
+}
 
 TEST_F(AppLifecycleTest, NativeInitStartsOnceThenOnlyReloadsTheGraphics) {
     pollen::Director::getInstance()->setOpenGLView(nullptr);

@@ -770,4 +770,49 @@ TEST(StoreValueTest, DoublesPrintShortestRoundTrip) {
     }
 }
 
+// Flushed keys' nodes and the values' text are reused by the next changes; each round must still
+// write exactly its own keys and values.
+TEST_F(UserDefaultTest, RoundsOfChangesOnReusedBuffersWriteExactlyWhatChanged) {
+    struct Round {
+        const char* key;
+        const char* value;  // null: deleted
+        const char* row;    // as the file holds it after the round
+    };
+    const std::vector<std::vector<Round>> rounds = {
+        {{"beeData_createList0_bornTimeSec", "a much longer text than a short string holds",
+          "string|text|a much longer text than a short string holds"},
+         {"k", "1", "string|text|1"}},
+        {{"k", "a much longer text than a short string holds, and longer",
+          "string|text|a much longer text than a short string holds, and longer"},
+         {"beeData_createList0_bornTimeSec", "short", "string|text|short"},
+         {"beeData_createList12_waitIdx", "", "string|text|"}},
+        {{"beeData_createList12_waitIdx", nullptr, ""}, {"k", "1", "string|text|1"}},
+    };
+    RawDatabase raw(m_path);
+    for (size_t r = 0; r < rounds.size(); ++r) {
+        for (const Round& change : rounds[r]) {
+            if (change.value) {
+                store()->setStringForKey(change.key, change.value);
+            } else {
+                store()->deleteValueForKey(change.key);
+            }
+        }
+        ASSERT_TRUE(store()->flush());
+        EXPECT_FALSE(store()->hasPendingChanges());
+        for (const Round& change : rounds[r]) {
+            EXPECT_EQ(raw.row(change.key), change.row) << "round " << r << ", " << change.key;
+            EXPECT_EQ(store()->getStringForKey(change.key, "gone"),
+                      change.value ? change.value : "gone");
+        }
+    }
+    // A value set again unchanged is not a change.
+    store()->setStringForKey("k", "1");
+    EXPECT_FALSE(store()->hasPendingChanges());
+    store()->setIntegerForKey("k", 1);
+    EXPECT_TRUE(store()->hasPendingChanges());
+    ASSERT_TRUE(store()->flush());
+    EXPECT_EQ(raw.row("k"), "int|integer|1");
+    EXPECT_EQ(raw.rowCount(), 2);
+}
+
 }  // namespace

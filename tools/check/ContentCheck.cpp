@@ -172,7 +172,8 @@ void checkAtlases(const std::string& dir, double scale, const std::vector<FrameS
     }
 }
 
-void checkFonts(const std::string& dir, const Charset& characters) {
+/// Also collects the pages' file names into `pages`: the sources may name them, to preload them.
+void checkFonts(const std::string& dir, const Charset& characters, std::set<std::string>& pages) {
     for (const char* name :
          {"fnt_24", "fnt_24_b_stroke", "fnt_36_stroke", "fnt_total_score", "fnt_version"}) {
         std::string text = readAll(dir + "/" + name + ".fnt");
@@ -188,6 +189,7 @@ void checkFonts(const std::string& dir, const Charset& characters) {
             fail(dir + "/" + name + ": page picture missing");
             continue;
         }
+        pages.insert(page);
         std::set<char32_t> ids;
         std::regex charLine(R"(char id=(\d+) x=(\d+) y=(\d+) width=(\d+) height=(\d+))");
         for (auto it = std::sregex_iterator(text.begin(), text.end(), charLine);
@@ -309,11 +311,12 @@ int main(int argc, char** argv) {
         "fly_away",       "fly_away_tired", "fly_byebye",        "pr"};
     std::vector<std::string> banners = {"levelup", "new_recipe", "new_item", "complete", "new_bee"};
 
+    std::set<std::string> fontPages;
     for (const auto& [folder, scale] : {std::pair<std::string, double>{"sd", 1}, {"hd", 2}}) {
         std::string dir = res + "/" + folder;
         std::printf("[check] %s: atlases, pictures, fonts, skeletons\n", dir.c_str());
         checkAtlases(dir, scale, frames);
-        checkFonts(dir, characters);
+        checkFonts(dir, characters, fontPages);
         checkSkeleton(dir, "game_buzzkin", beeSkins, beeAnimations);
         checkSkeleton(dir, "game_levelup", banners, banners);
     }
@@ -334,6 +337,7 @@ int main(int argc, char** argv) {
         for (const char* page : {"zav_parts_1.png", "game_parts_1.png", "game_parts_2.png",
                                  "other_parts_1.png", "game_buzzkin.png", "game_levelup.png"})
             known.insert(page);
+        known.insert(fontPages.begin(), fontPages.end());
         std::set<std::string> used = framesInSources(scan);
         std::printf("[check] %zu frame names written in the sources\n", used.size());
         for (const std::string& n : used)
