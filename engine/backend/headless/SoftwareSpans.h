@@ -174,6 +174,55 @@ inline void fillSolidSpan(uint8_t* dst, int count, const Color4B& color) {
     for (int n = 0; n < count; ++n) blend(dst + n * 4, s);
 }
 
+/// The axis-aligned bilinear sampler of one span. Both source rows and their weight stay the
+/// same along it, so each texel column is blended vertically once; a pixel then only blends its
+/// two columns. The columns change only when the left one does, which for a magnified picture
+/// is every second pixel or less often, and the new left column is usually the old right one.
+class BilinearRowSampler {
+public:
+    BilinearRowSampler(const Sampler& s, int64_t v) : m_s(s) {
+        const int64_t vv = v - FIXED_ONE / 2;
+        m_fy = static_cast<uint64_t>((vv >> 8) & 255);
+        m_row0 = s.pixels + static_cast<size_t>(clampTexel(vv >> 16, s.ty0, s.ty1)) * s.width * 4;
+        m_row1 =
+            s.pixels + static_cast<size_t>(clampTexel((vv >> 16) + 1, s.ty0, s.ty1)) * s.width * 4;
+    }
+
+    /// The premultiplied sample at u; `alpha` gets the neighbourhood's alpha bits (0: all
+    /// four texels transparent).
+    POLLEN_FORCE_INLINE uint64_t sample(int64_t u, uint32_t& alpha) {
+        const int64_t uu = u - FIXED_ONE / 2;
+        const int64_t column = uu >> 16;
+        if (column != m_cached) {
+            if (column == m_cached + 1) {
+                m_left = m_right;
+                m_alphaLeft = m_alphaRight;
+            } else {
+                column2(clampTexel(column, m_s.tx0, m_s.tx1), m_left, m_alphaLeft);
+            }
+            m_cached = column;
+            column2(clampTexel(column + 1, m_s.tx0, m_s.tx1), m_right, m_alphaRight);
+        }
+        alpha = m_alphaLeft | m_alphaRight;
+        return lerpLanes(m_left, m_right, static_cast<uint64_t>((uu >> 8) & 255));
+    }
+
+private:
+    POLLEN_FORCE_INLINE void column2(int x, uint64_t& value, uint32_t& alpha) const {
+        const uint32_t top = loadWord(m_row0 + x * 4), bottom = loadWord(m_row1 + x * 4);
+        value = lerpLanes(premultiplied(top), premultiplied(bottom), m_fy);
+        alpha = (top | bottom) >> 24;
+    }
+
+    const Sampler& m_s;
+    const uint8_t* m_row0 = nullptr;
+    const uint8_t* m_row1 = nullptr;
+    uint64_t m_fy = 0;
+    int64_t m_cached = INT64_MIN;
+    uint64_t m_left = 0, m_right = 0;
+    uint32_t m_alphaLeft = 0, m_alphaRight = 0;
+};
+
 template <bool BILINEAR, TintKind TINT>
 void texturedSpan(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du, int64_t dv,
                   const Sampler& s, const Tint& t) {
@@ -235,42 +284,11 @@ void texturedSpan(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du, int
         return;
     }
     if (BILINEAR && dv == 0) {
-        // Axis-aligned: both source rows and their weight stay the same along the span.
-        int64_t vv = v - FIXED_ONE / 2;
-        uint64_t fy = static_cast<uint64_t>((vv >> 8) & 255);
-        const uint8_t* row0 =
-            s.pixels + static_cast<size_t>(clampTexel(vv >> 16, s.ty0, s.ty1)) * s.width * 4;
-        const uint8_t* row1 =
-            s.pixels + static_cast<size_t>(clampTexel((vv >> 16) + 1, s.ty0, s.ty1)) * s.width * 4;
-        // The rows' weight is the same along the span, so each texel column is blended
-        // vertically once; a pixel then only blends its two columns. The columns change only
-        // when the left one does, which for a magnified picture is every second pixel or less
-        // often, and the new left column is usually the old right one.
-        int64_t cached = INT64_MIN;
-        uint32_t alphaLeft = 0, alphaRight = 0;
-        uint64_t left = 0, right = 0;
+        BilinearRowSampler row(s, v);
         for (int n = 0; n < count; ++n, dst += 4, u += du) {
-            const int64_t uu = u - FIXED_ONE / 2;
-            const int64_t column = uu >> 16;
-            if (column != cached) {
-                if (column == cached + 1) {
-                    left = right;
-                    alphaLeft = alphaRight;
-                } else {
-                    const int x0 = clampTexel(column, s.tx0, s.tx1) * 4;
-                    const uint32_t w00 = loadWord(row0 + x0), w01 = loadWord(row1 + x0);
-                    left = lerpLanes(premultiplied(w00), premultiplied(w01), fy);
-                    alphaLeft = (w00 | w01) >> 24;
-                }
-                cached = column;
-                const int x1 = clampTexel(column + 1, s.tx0, s.tx1) * 4;
-                const uint32_t w10 = loadWord(row0 + x1), w11 = loadWord(row1 + x1);
-                right = lerpLanes(premultiplied(w10), premultiplied(w11), fy);
-                alphaRight = (w10 | w11) >> 24;
-            }
-            if ((alphaLeft | alphaRight) == 0) continue;  // fully transparent neighbourhood
-            const uint64_t fx = static_cast<uint64_t>((uu >> 8) & 255);
-            blend(dst, applyTint(lerpLanes(left, right, fx), TINT, t));
+            uint32_t alpha;
+            const uint64_t p = row.sample(u, alpha);
+            if (alpha) blend(dst, applyTint(p, TINT, t));  // else a fully transparent neighbourhood
         }
         return;
     }

@@ -105,53 +105,6 @@ POLLEN_FORCE_INLINE __m128i gatherRow4(const uint8_t* row, const Sampler& s, int
                          static_cast<int>(w0));
 }
 
-/// The axis-aligned bilinear sampler of one span: both source rows and their weight stay the
-/// same, so each texel column is blended vertically once and reused while it is in use.
-class BilinearRowSampler {
-public:
-    BilinearRowSampler(const Sampler& s, int64_t v) : m_s(s) {
-        const int64_t vv = v - FIXED_ONE / 2;
-        m_fy = static_cast<uint64_t>((vv >> 8) & 255);
-        m_row0 = s.pixels + static_cast<size_t>(clampTexel(vv >> 16, s.ty0, s.ty1)) * s.width * 4;
-        m_row1 =
-            s.pixels + static_cast<size_t>(clampTexel((vv >> 16) + 1, s.ty0, s.ty1)) * s.width * 4;
-    }
-
-    /// The premultiplied sample at u; `alpha` gets the neighbourhood's alpha bits (0: all
-    /// four texels transparent).
-    POLLEN_FORCE_INLINE uint64_t sample(int64_t u, uint32_t& alpha) {
-        const int64_t uu = u - FIXED_ONE / 2;
-        const int64_t column = uu >> 16;
-        if (column != m_cached) {
-            if (column == m_cached + 1) {
-                m_left = m_right;
-                m_alphaLeft = m_alphaRight;
-            } else {
-                column2(clampTexel(column, m_s.tx0, m_s.tx1), m_left, m_alphaLeft);
-            }
-            m_cached = column;
-            column2(clampTexel(column + 1, m_s.tx0, m_s.tx1), m_right, m_alphaRight);
-        }
-        alpha = m_alphaLeft | m_alphaRight;
-        return lerpLanes(m_left, m_right, static_cast<uint64_t>((uu >> 8) & 255));
-    }
-
-private:
-    POLLEN_FORCE_INLINE void column2(int x, uint64_t& value, uint32_t& alpha) const {
-        const uint32_t top = loadWord(m_row0 + x * 4), bottom = loadWord(m_row1 + x * 4);
-        value = lerpLanes(premultiplied(top), premultiplied(bottom), m_fy);
-        alpha = (top | bottom) >> 24;
-    }
-
-    const Sampler& m_s;
-    const uint8_t* m_row0 = nullptr;
-    const uint8_t* m_row1 = nullptr;
-    uint64_t m_fy = 0;
-    int64_t m_cached = INT64_MIN;
-    uint64_t m_left = 0, m_right = 0;
-    uint32_t m_alphaLeft = 0, m_alphaRight = 0;
-};
-
 POLLEN_FORCE_INLINE __m128i pair(uint64_t low, uint64_t high) {
     return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
