@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/support/GameReset.h"
 #include "AppDelegate.h"
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
@@ -50,16 +51,7 @@ std::string resourceDir() {
 /// process starts from a fresh launch.
 inline void purgeGameSingletons() {
     HNYGameScene::clearSharedInstance();
-    HNYGameManager::purgeSharedInstance();
-    HNYSoundManager::purgeSharedInstance();
-    MsgManager::purgeSharedInstance();
-    BeeDataManager::purgeSharedInstance();
-    TreasureDataManager::purgeSharedInstance();
-    ShopDataManager::purgeSharedInstance();
-    DiaUseDataManager::purgeSharedInstance();
-    DiaBuyDataManager::purgeSharedInstance();
-    OsUtils::setSharedUtils(nullptr);
-    pollen::NotificationCenter::getInstance()->clear();
+    purgeGameManagers();
 }
 
 /// The application launched headless as the desktop host does it, then the game scene.

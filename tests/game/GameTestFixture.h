@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/GameReset.h"
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "Common/OsUtils.h"
@@ -94,18 +95,7 @@ protected:
     }
 
     /// Forgets every manager and record, as a new process would.
-    static void resetSingletons() {
-        HNYGameManager::purgeSharedInstance();
-        HNYSoundManager::purgeSharedInstance();
-        MsgManager::purgeSharedInstance();
-        BeeDataManager::purgeSharedInstance();
-        TreasureDataManager::purgeSharedInstance();
-        ShopDataManager::purgeSharedInstance();
-        DiaUseDataManager::purgeSharedInstance();
-        DiaBuyDataManager::purgeSharedInstance();
-        OsUtils::setSharedUtils(nullptr);
-        pollen::NotificationCenter::getInstance()->clear();
-    }
+    static void resetSingletons() { purgeGameManagers(); }
 
     bool hasLog(const std::string& text) const {
         return std::any_of(m_log.begin(), m_log.end(), [&](const std::string& line) {

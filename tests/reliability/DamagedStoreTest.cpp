@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/GameReset.h"
 #include "AppDelegate.h"
 #include "Common/HNYCommonInfoEntity.h"
 #include "Common/HNYGameManager.h"
@@ -532,16 +533,7 @@ std::string scriptedMinute() {
 }
 
 void resetSingletons() {
-    HNYGameManager::purgeSharedInstance();
-    HNYSoundManager::purgeSharedInstance();
-    MsgManager::purgeSharedInstance();
-    BeeDataManager::purgeSharedInstance();
-    TreasureDataManager::purgeSharedInstance();
-    ShopDataManager::purgeSharedInstance();
-    DiaUseDataManager::purgeSharedInstance();
-    DiaBuyDataManager::purgeSharedInstance();
-    OsUtils::setSharedUtils(nullptr);
-    pollen::NotificationCenter::getInstance()->clear();
+    purgeGameManagers();
     pollen::AutoreleasePool::getInstance()->clear();
 }
 
