@@ -84,35 +84,30 @@ int panelsBuilt(const HNYGameScene* scene) {
     return built;
 }
 
-std::string g_sharedDataDir;
-
-/// One game for every benchmark of this file; it lives until the process ends, and only its
-/// data folder is removed then.
-GameRun& game() {
-    static GameRun* run = [] {
-        auto* r = new GameRun();
-        r->addBees(BEES);
-        g_sharedDataDir = r->dataDir();
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(g_sharedDataDir, ignored);
-        });
-        return r;
-    }();
-    return *run;
+/// A fresh game for each run, its buzzkins' ages spread over a trip: every run (and every
+/// repetition) starts from the same mix of growing, out and waiting buzzkins.
+std::unique_ptr<GameRun> freshGame() {
+    auto run = std::make_unique<GameRun>();
+    run->addBees(BEES);
+    return run;
 }
 
 /// Frames with the shop panel closed (0) or open (1); `renderer` null runs without drawing.
 void runFrames(benchmark::State& state, pollen::Renderer* renderer) {
-    GameRun& run = game();
+    std::unique_ptr<GameRun> game = freshGame();
+    GameRun& run = *game;
     HNYGameScene* scene = run.scene();
     if (state.range(0)) {
         scene->showShop();
     } else {
         scene->hideShop();
     }
-    pollen::Director::getInstance()->setRenderer(renderer);
+    // A minute without drawing: the first timed save creates the store's keys, which later
+    // saves only change.
+    pollen::Director::getInstance()->setRenderer(nullptr);
+    for (int i = 0; i < static_cast<int>(61 / FRAME_SECONDS); ++i) run.frame();
     // Let the panel's motion end and the buffers reach their working size.
+    pollen::Director::getInstance()->setRenderer(renderer);
     for (int i = 0; i < 600; ++i) run.frame();
 
     size_t frames = 0, plainFrames = 0, plainAllocs = 0, saveFrames = 0, saveAllocs = 0;
@@ -163,7 +158,8 @@ BENCHMARK(BM_GameFrameNoDraw)->ArgName("shop_open")->Arg(0)->Arg(1)->Unit(benchm
 /// The no-draw frame in its two halves, each timed on its own: the scheduler (timers, ticks,
 /// actions) and the walk over the tree (transforms, no drawing).
 void BM_GameFrameUpdateAndVisit(benchmark::State& state) {
-    GameRun& run = game();
+    std::unique_ptr<GameRun> game = freshGame();
+    GameRun& run = *game;
     run.scene()->hideShop();
     pollen::Director* director = pollen::Director::getInstance();
     director->setRenderer(nullptr);
@@ -255,7 +251,8 @@ BENCHMARK(BM_GameFrameSoftwareZoom2)
 /// repeat, and the promotion sprite follows on its 1 s timer; once per buzzkin and stage.
 /// Every other frame but the saves' is to allocate nothing.
 void BM_GameFrameHours(benchmark::State& state) {
-    GameRun& run = game();
+    std::unique_ptr<GameRun> game = freshGame();
+    GameRun& run = *game;
     run.scene()->hideShop();
     pollen::Director::getInstance()->setRenderer(nullptr);
     // The first timed save creates the store's keys; buffers reach their working size.
@@ -306,7 +303,6 @@ void BM_GameFrameHours(benchmark::State& state) {
     state.counters["allocs_per_save_frame"] = ratio(saveAllocs, saveFrames);
     run.stageCounts(state);
 }
-// Last: it moves the shared game's clock on by hours, past the others' spread of stages.
 BENCHMARK(BM_GameFrameHours)->ArgName("hours")->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
