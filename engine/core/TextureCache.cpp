@@ -64,9 +64,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
     Image* image = Image::createWithFile(key);
     if (!image) return nullptr;
-    int width = image->getWidth();
-    int height = image->getHeight();
-    Texture2D* texture = Texture2D::createWithPixels(width, height, image->takePixels());
+    const int width = image->getWidth();
+    const int height = image->getHeight();
+    return keepTexture(key, width, height, image->takePixels());
+}
+
+Texture2D* TextureCache::keepTexture(const std::string& key, int width, int height,
+                                     std::vector<uint8_t> pixels) {
+    Texture2D* texture = Texture2D::createWithPixels(width, height, std::move(pixels));
     if (!texture) return nullptr;
     texture->setPath(key);
     m_textures[key] = texture;
@@ -113,12 +118,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& paths) {
     for (std::thread& thread : threads) thread.join();
 
     for (Preload& job : jobs) {
-        if (!job.ok) continue;
-        Texture2D* texture =
-            Texture2D::createWithPixels(job.width, job.height, std::move(job.pixels));
-        if (!texture) continue;
-        texture->setPath(job.key);
-        m_textures[job.key] = texture;
+        if (job.ok) keepTexture(job.key, job.width, job.height, std::move(job.pixels));
     }
 }
 

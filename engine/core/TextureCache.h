@@ -41,6 +41,9 @@ public:
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& path) const;
+    /// A texture made from decoded pixels, kept under `key`; null when they make none.
+    Texture2D* keepTexture(const std::string& key, int width, int height,
+                           std::vector<uint8_t> pixels);
 
     std::map<std::string, RefPtr<Texture2D>> m_textures;
 };

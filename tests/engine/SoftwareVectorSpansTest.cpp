@@ -96,6 +96,9 @@ std::vector<uint8_t> drawScene(const SpanCase& c, bool vector, unsigned seed) {
 class SoftwareVectorSpans : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SoftwareVectorSpans, DrawTheSameBytesAsTheScalarSpans) {
+    if (!SoftwareRenderer(Size(1, 1), 1.f).hasVectorSpans()) {
+        GTEST_SKIP() << "this processor draws with the scalar spans only";
+    }
     const SpanCase& c = GetParam();
     for (unsigned seed = 1; seed <= 6; ++seed) {
         const std::vector<uint8_t> scalar = drawScene(c, false, seed);
@@ -124,15 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"turned_nearest", 1.5f, 30.f, false, WHITE, NEAREST, OPAQUE_CLEAR},
         SpanCase{"doubled_filtered", 2.f, 0.f, false, WHITE, BILINEAR, OPAQUE_CLEAR},
         SpanCase{"faded", 2.f, 0.f, false, Color4B(255, 255, 255, 128), AUTO, OPAQUE_CLEAR},
-        SpanCase{"faded_scaled", 1.37f, 0.f, false, Color4B(255, 255, 255, 77), AUTO,
-                 OPAQUE_CLEAR},
+        SpanCase{"faded_scaled", 1.37f, 0.f, false, Color4B(255, 255, 255, 77), AUTO, OPAQUE_CLEAR},
         SpanCase{"tinted", 2.f, 0.f, false, Color4B(200, 100, 50, 255), AUTO, OPAQUE_CLEAR},
         SpanCase{"tinted_faded_turned", 1.2f, 15.f, false, Color4B(90, 255, 10, 200), AUTO,
                  OPAQUE_CLEAR},
         SpanCase{"see_through_doubled", 2.f, 0.f, false, WHITE, AUTO, SEE_THROUGH},
         SpanCase{"see_through_one_to_one", 1.f, 0.f, false, WHITE, AUTO, SEE_THROUGH},
-        SpanCase{"see_through_scaled_tinted", 1.37f, 0.f, false, Color4B(200, 100, 50, 180),
-                 AUTO, SEE_THROUGH},
+        SpanCase{"see_through_scaled_tinted", 1.37f, 0.f, false, Color4B(200, 100, 50, 180), AUTO,
+                 SEE_THROUGH},
         SpanCase{"half_see_through", 2.f, 0.f, false, WHITE, AUTO, Color4B(10, 200, 30, 140)}),
     [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
 
