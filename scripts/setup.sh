@@ -25,5 +25,5 @@ build() {
     local type=$1
     local dir=${BUILD_DIR:-build}
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+    cmake --build "$dir" -j"${BUZZKIN_JOBS:-$(nproc)}"
 }
