@@ -15,7 +15,7 @@
 #include "DemoBot.h"
 #include "DesktopUtils.h"
 #include "GameRun.h"
-#include "HeadlessHost.h"
+#include "backend/headless/HeadlessHost.h"
 #include "core/Log.h"
 
 namespace {
@@ -47,7 +47,7 @@ DemoRun playOnce() {
     options.seed = SEED;
     options.minutes = DEMO_MINUTES;
     {
-        desktop::HeadlessHost host(options);
+        pollen::HeadlessHost host(desktop::headlessOptions(options));
         std::string error;
         if (host.prepare(error)) {
             host.clock().setSeconds(START_SECONDS);

@@ -134,4 +134,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     return result;
 }
 
+pollen::HeadlessOptions headlessOptions(const Options& options) {
+    pollen::HeadlessOptions headless;
+    headless.dataDir = options.dataDir;
+    headless.resourceDir = BUZZKIN_RESOURCE_DIR;
+    headless.frameWidth = options.frameWidth;
+    headless.frameHeight = options.frameHeight;
+    headless.seed = options.seed;
+    return headless;
+}
+
 }  // namespace desktop

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/headless/HeadlessHost.h"
+
 namespace desktop {
 
 enum class Command { PLAY, SCRIPT, DEMO, STORE, HELP };
@@ -28,6 +30,8 @@ struct ParseResult {
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
+/// The headless backend's options for these: data folder, frame, seed and our content.
+pollen::HeadlessOptions headlessOptions(const Options& options);
 std::string usageText();
 /// `$XDG_DATA_HOME/buzzkin` or `~/.local/share/buzzkin`.
 std::string defaultDataDir();

@@ -12,11 +12,11 @@
 #include "Data/BeeDataManager.h"
 #include "Data/TreasureDataManager.h"
 #include "DesktopUtils.h"
-#include "HeadlessHost.h"
 #include "Parts/BaseBeeSprite.h"
 #include "SceneQuery.h"
 #include "Scenes/HNYGameMainLayer.h"
 #include "Scenes/HNYGameScene.h"
+#include "backend/headless/HeadlessHost.h"
 #include "core/Director.h"
 #include "core/Log.h"
 #include "core/Node.h"
@@ -29,7 +29,7 @@ constexpr int BEE_STATE_BACK = 7;
 constexpr int BEE_STATE_WAITING = 8;
 
 /// Taps the first visible node showing one of the frames; true when it tapped.
-bool tapFirstShown(HeadlessHost& host, std::initializer_list<const char*> frames) {
+bool tapFirstShown(pollen::HeadlessHost& host, std::initializer_list<const char*> frames) {
     auto* scene = pollen::Director::getInstance()->getRunningScene();
     for (pollen::Node* node : visibleNodesInDrawingOrder(scene)) {
         std::string shown = node->getShownFrameName();
@@ -57,7 +57,7 @@ int bestAffordableSpecies() {
     return best;
 }
 
-void tapBee(HeadlessHost& host, BaseBeeSprite* bee) {
+void tapBee(pollen::HeadlessHost& host, BaseBeeSprite* bee) {
     pollen::Vec2 p = bee->convertToWorldSpaceAR({0, 0});
     host.touchDown(p.x, p.y);
     host.touchUp(p.x, p.y);
@@ -77,7 +77,7 @@ DemoSummary summarise(int made, int collections) {
 
 }  // namespace
 
-DemoSummary playDemo(HeadlessHost& host, double minutes) {
+DemoSummary playDemo(pollen::HeadlessHost& host, double minutes) {
     host.launch(std::make_unique<AppDelegate>());
     host.runFor(1.0);
     const int seconds = static_cast<int>(minutes * 60.0);
@@ -123,7 +123,7 @@ DemoSummary playDemo(HeadlessHost& host, double minutes) {
 }
 
 int runDemo(const Options& options) {
-    HeadlessHost host(options);
+    pollen::HeadlessHost host(headlessOptions(options));
     std::string error;
     if (!host.prepare(error)) {
         std::fprintf(stderr, "buzzkin: %s\n", error.c_str());

@@ -5,9 +5,11 @@
 
 #include "CommandLine.h"
 
-namespace desktop {
-
+namespace pollen {
 class HeadlessHost;
+}
+
+namespace desktop {
 
 struct DemoSummary {
     int level = 0;
@@ -19,7 +21,7 @@ struct DemoSummary {
 };
 
 /// Plays `minutes` of virtual time on an already prepared host (launched by the bot).
-DemoSummary playDemo(HeadlessHost& host, double minutes);
+DemoSummary playDemo(pollen::HeadlessHost& host, double minutes);
 
 /// The whole command: host, platform stand-in, play, summary. Exit status 0, or 2 on setup failure.
 int runDemo(const Options& options);

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "HeadlessHost.h"
+#include "NativeInit.h"
 #include "SceneQuery.h"
 #include "backend/headless/HeadlessBackend.h"
+#include "backend/headless/HeadlessHost.h"
 #include "core/Application.h"
 #include "core/Director.h"
 #include "core/Log.h"
@@ -45,13 +46,16 @@ bool storeValueMatches(const pollen::StoreValue& value, const std::string& expec
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(HeadlessHost& host, PlatformStandIn& platform, AppFactory factory)
+ScriptRunner::ScriptRunner(pollen::HeadlessHost& host, PlatformStandIn& platform,
+                           AppFactory factory)
     : m_host(host),
       m_platform(platform),
       m_factory(std::move(factory)),
       m_screenshot(pollen::HeadlessBackend::captureScreenshot) {
     m_logSink =
         pollen::addLogSink([this](const std::string& line) { m_logSinceExpect.push_back(line); });
+    // A new surface takes the game's second native-init path, as on the phone.
+    if (!m_host.onSurfaceRecreated) m_host.onSurfaceRecreated = NativeInit::contextRecreated;
 }
 
 ScriptRunner::~ScriptRunner() {

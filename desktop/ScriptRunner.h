@@ -12,11 +12,10 @@
 
 namespace pollen {
 class Application;
-}
+class HeadlessHost;
+}  // namespace pollen
 
 namespace desktop {
-
-class HeadlessHost;
 
 class ScriptRunner {
 public:
@@ -24,7 +23,7 @@ public:
     /// Writes the running frame as a PNG; false when it could not.
     using ScreenshotWriter = std::function<bool(const std::string& path)>;
 
-    ScriptRunner(HeadlessHost& host, PlatformStandIn& platform, AppFactory factory);
+    ScriptRunner(pollen::HeadlessHost& host, PlatformStandIn& platform, AppFactory factory);
     ~ScriptRunner();
     void setScreenshotWriter(ScreenshotWriter writer) { m_screenshot = std::move(writer); }
 
@@ -37,7 +36,7 @@ private:
     void launchIfNeeded();
     bool tapAt(float x, float y);
 
-    HeadlessHost& m_host;
+    pollen::HeadlessHost& m_host;
     PlatformStandIn& m_platform;
     AppFactory m_factory;
     ScreenshotWriter m_screenshot;

@@ -10,13 +10,13 @@
 #include "CommandLine.h"
 #include "DemoBot.h"
 #include "DesktopUtils.h"
-#include "HeadlessHost.h"
 #include "PlatformStandIn.h"
 #include "PlayCommand.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "StoreCommand.h"
 #include "backend/headless/HeadlessBackend.h"
+#include "backend/headless/HeadlessHost.h"
 #include "core/Application.h"
 #include "core/Log.h"
 
@@ -46,7 +46,7 @@ int runScript(const desktop::Options& o) {
         return 2;
     }
     applyPlatform(o);
-    desktop::HeadlessHost host(o);
+    pollen::HeadlessHost host(desktop::headlessOptions(o));
     std::string error;
     if (!host.prepare(error)) {
         std::fprintf(stderr, "buzzkin: %s\n", error.c_str());

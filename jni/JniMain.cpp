@@ -13,7 +13,7 @@
 #include "core/Director.h"
 #include "core/FileUtils.h"
 #include "core/GLView.h"
-#include "core/JniHelper.h"
+#include "backend/jni/JniHelper.h"
 #include "core/KeypadDispatcher.h"
 #include "core/Log.h"
 #include "core/UserDefault.h"

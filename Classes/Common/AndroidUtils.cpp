@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/JniHelper.h"
+#include "backend/jni/JniHelper.h"
 
 namespace {
 

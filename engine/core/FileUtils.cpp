@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/ContentSource.h"
 #include "core/Log.h"
 
 namespace fs = std::filesystem;
@@ -65,15 +66,22 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
         return "";
     }
     if (filename.front() == '/') return filename;
+    // A source's names are relative to the package's content root.
+    const std::string root = m_source ? std::string() : m_resourceRoot;
     for (const std::string& resolution : m_resolutions) {
-        std::string candidate = joinPath(joinPath(m_resourceRoot, resolution), filename);
-        if (regularFileExists(candidate)) return candidate;
+        std::string candidate = joinPath(joinPath(root, resolution), filename);
+        if (existsAt(candidate)) return candidate;
     }
-    return joinPath(m_resourceRoot, filename);
+    return joinPath(root, filename);
+}
+
+bool FileUtils::existsAt(const std::string& path) const {
+    if (m_source && !path.empty() && path.front() != '/') return m_source->exists(path);
+    return regularFileExists(path);
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
-    return regularFileExists(fullPathForFilename(filename));
+    return existsAt(fullPathForFilename(filename));
 }
 
 namespace {
@@ -112,14 +120,34 @@ ReadResult readFileInto(const std::string& path, Bytes& out) {
 
 }  // namespace
 
-bool FileUtils::readFile(const std::string& fullPath, std::vector<uint8_t>& out) {
+bool FileUtils::readContent(const std::string& fullPath, std::vector<uint8_t>& out) const {
+    if (m_source && !fullPath.empty() && fullPath.front() != '/')
+        return m_source->read(fullPath, out);
     return readFileInto(fullPath, out) == ReadResult::OK;
+}
+
+long long FileUtils::contentSize(const std::string& fullPath) const {
+    if (m_source && !fullPath.empty() && fullPath.front() != '/')
+        return m_source->exists(fullPath) ? 0 : -1;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(fullPath, ec);
+    return ec ? -1 : static_cast<long long>(size);
 }
 
 template <typename Bytes>
 bool FileUtils::readWhole(const std::string& filename, Bytes& out) const {
     std::string path = fullPathForFilename(filename);
     if (path.empty()) return false;
+    if (m_source && path.front() != '/') {
+        std::vector<uint8_t> bytes;
+        if (!m_source->read(path, bytes)) {
+            log("FileUtils: cannot read %s from the app's content", path.c_str());
+            out.clear();
+            return false;
+        }
+        out.assign(bytes.begin(), bytes.end());
+        return true;
+    }
     switch (readFileInto(path, out)) {
         case ReadResult::OK:
             return true;

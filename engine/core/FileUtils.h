@@ -1,12 +1,15 @@
 #pragma once
-/// Finds and reads content files under the resource root (one resolution folder first) and
-/// owns the path of the writable data folder. One instance per process.
+/// Finds and reads content files under the resource root (one resolution folder first), or
+/// through a content source when one is installed (the app package on a phone), and owns the
+/// path of the writable data folder. One instance per process.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pollen {
+
+class ContentSource;
 
 class FileUtils {
 public:
@@ -15,6 +18,11 @@ public:
     /// The folder that holds the content (the Resources folder).
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return m_resourceRoot; }
+
+    /// Not owned; null goes back to the resource folder. With a source, relative names are
+    /// looked up and read through it; absolute paths are still files.
+    void setContentSource(const ContentSource* source) { m_source = source; }
+    const ContentSource* getContentSource() const { return m_source; }
 
     /// Sub-folders of the root tried, in order, before the root itself (the game sets "sd" or
     /// "hd").
@@ -31,9 +39,11 @@ public:
     /// Empty when the file cannot be read (logged).
     std::string getStringFromFile(const std::string& filename) const;
     std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
-    /// Reads a file by full path without logging, so that any thread may call it; false (and
-    /// `out` empty) when it cannot be read.
-    static bool readFile(const std::string& fullPath, std::vector<uint8_t>& out);
+    /// Reads a file by the path fullPathForFilename gave, without logging, so that any thread
+    /// may call it; false (and `out` empty) when it cannot be read.
+    bool readContent(const std::string& fullPath, std::vector<uint8_t>& out) const;
+    /// Bytes of a content file, 0 when unknown (a source need not tell); -1 when missing.
+    long long contentSize(const std::string& fullPath) const;
 
     /// The data folder (store, screenshot); created when missing. Returned with a trailing '/'.
     void setWritablePath(const std::string& dir);
@@ -44,6 +54,9 @@ private:
     template <typename Bytes>
     bool readWhole(const std::string& filename, Bytes& out) const;
 
+    bool existsAt(const std::string& path) const;
+
+    const ContentSource* m_source = nullptr;
     std::string m_resourceRoot;
     std::vector<std::string> m_resolutions;
     std::string m_writablePath;

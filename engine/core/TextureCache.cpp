@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <system_error>
 #include <thread>
 
@@ -32,7 +31,7 @@ void decodeFile(Preload& job) {
     try {
         std::vector<uint8_t> bytes;
         std::string problem;
-        job.ok = FileUtils::readFile(job.key, bytes) && !bytes.empty() &&
+        job.ok = FileUtils::getInstance()->readContent(job.key, bytes) && !bytes.empty() &&
                  Image::decodePng(bytes.data(), bytes.size(), job.key, job.width, job.height,
                                   job.pixels, problem);
     } catch (...) {  // out of memory: the first use tries again and fails as it always did
@@ -85,12 +84,11 @@ void TextureCache::preloadImages(const std::vector<std::string>& paths) {
         if (key.empty() || m_textures.count(key)) continue;
         auto listed = [&key](const Preload& job) { return job.key == key; };
         if (std::any_of(jobs.begin(), jobs.end(), listed)) continue;
-        std::error_code ec;
-        const std::uintmax_t bytes = std::filesystem::file_size(key, ec);
-        if (ec) continue;
+        const long long bytes = FileUtils::getInstance()->contentSize(key);
+        if (bytes < 0) continue;
         Preload job;
         job.key = std::move(key);
-        job.bytes = bytes;
+        job.bytes = static_cast<std::uintmax_t>(bytes);
         jobs.push_back(std::move(job));
     }
     if (jobs.empty()) return;

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "CommandLine.h"
 #include "Common/OsUtils.h"
 #include "DesktopUtils.h"
-#include "HeadlessHost.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "backend/headless/HeadlessHost.h"
 #include "core/FileUtils.h"
 #include "core/Log.h"
 
@@ -86,7 +87,7 @@ protected:
         desktop::Options options;
         options.dataDir = (m_dir / "data").string();
         options.seed = 1;
-        desktop::HeadlessHost host(options);
+        pollen::HeadlessHost host(desktop::headlessOptions(options));
         std::string error;
         EXPECT_TRUE(host.prepare(error)) << error;
         pollen::FileUtils::getInstance()->setResourceRoot((m_dir / "Resources").string());

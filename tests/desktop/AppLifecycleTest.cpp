@@ -4,10 +4,11 @@
 
 #include "../game/GameTestFixture.h"
 #include "AppDelegate.h"
+#include "CommandLine.h"
 #include "DesktopUtils.h"
-#include "HeadlessHost.h"
 #include "NativeInit.h"
 #include "Scenes/HNYGameScene.h"
+#include "backend/headless/HeadlessHost.h"
 #include "core/Application.h"
 #include "core/BMFontConfiguration.h"
 #include "core/GLView.h"
@@ -38,10 +39,10 @@ protected:
     }
 
     /// A host on this test's data folder, launched with the game's application object.
-    std::unique_ptr<desktop::HeadlessHost> launch() {
+    std::unique_ptr<pollen::HeadlessHost> launch() {
         desktop::Options options;
         options.dataDir = m_dataDir;
-        auto host = std::make_unique<desktop::HeadlessHost>(options);
+        auto host = std::make_unique<pollen::HeadlessHost>(desktop::headlessOptions(options));
         std::string error;
         EXPECT_TRUE(host->prepare(error)) << error;
         host->clock().setSeconds(kStartTime);

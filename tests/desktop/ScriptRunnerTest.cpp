@@ -8,9 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "CommandLine.h"
 #include "EngineDemoApp.h"
-#include "HeadlessHost.h"
 #include "Script.h"
+#include "backend/headless/HeadlessHost.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     int run(const std::string& text) {
         auto parsed = desktop::parseScript(text);
         if (parsed.errorLine != 0) return -1;
-        desktop::HeadlessHost host(m_options);
+        pollen::HeadlessHost host(desktop::headlessOptions(m_options));
         std::string error;
         if (!host.prepare(error)) return -1;
         desktop::PlatformStandIn platform;

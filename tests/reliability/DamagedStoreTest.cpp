@@ -28,6 +28,7 @@
 
 #include "../support/GameReset.h"
 #include "AppDelegate.h"
+#include "CommandLine.h"
 #include "Common/HNYCommonInfoEntity.h"
 #include "Common/HNYGameManager.h"
 #include "Common/HNYMoneyInfoEntity.h"
@@ -44,9 +45,9 @@
 #include "Data/TreasureDataEntity.h"
 #include "Data/TreasureDataManager.h"
 #include "DesktopUtils.h"
-#include "HeadlessHost.h"
 #include "Script.h"
 #include "ScriptRunner.h"
+#include "backend/headless/HeadlessHost.h"
 #include "core/Log.h"
 #include "core/NotificationCenter.h"
 #include "core/Ref.h"
@@ -574,7 +575,7 @@ protected:
         desktop::Options options;
         options.dataDir = m_dataDir;
         options.seed = 1;
-        desktop::HeadlessHost host(options);
+        pollen::HeadlessHost host(desktop::headlessOptions(options));
         ASSERT_TRUE(host.prepare(error)) << error;
         auto utils = std::make_unique<desktop::DesktopUtils>();
         desktop::DesktopUtils& platform = *utils;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backend/headless/SoftwareRenderer.h"
+#include "core/Backend.h"
 #include "core/Director.h"
 #include "core/ImageWriter.h"
 #include "core/Log.h"
@@ -16,7 +17,9 @@ float s_zoom = 1.f;
 }  // namespace
 
 void HeadlessBackend::install() {
-    RenderTexture::setOffscreenRendererFactory(&SoftwareRenderer::createOffscreen);
+    BackendServices services = Backend::installed();
+    services.offscreen = &SoftwareRenderer::createOffscreen;
+    Backend::install(services);
 }
 
 void HeadlessBackend::setZoom(float zoom) {

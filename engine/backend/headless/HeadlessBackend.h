@@ -8,7 +8,8 @@ namespace pollen {
 
 class HeadlessBackend {
 public:
-    /// Makes RenderTexture draw with the software renderer; safe to call more than once.
+    /// Makes RenderTexture draw with the software renderer, keeping the other installed
+    /// services; safe to call more than once.
     static void install();
 
     /// Pixels per design point of captured frames (1 unless set); bad values are ignored.

@@ -1,26 +1,36 @@
 #pragma once
 /// Runs the engine without a window: a virtual clock that moves one frame (1/60 s) at a time,
-/// the store and files in the data folder, recorded audio and touches in design points.
+/// the store and files in the data folder, recorded audio and touches in design points. The
+/// headless backend's frame loop, used by scripted runs, the demo and tests.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "CommandLine.h"
 #include "backend/headless/RecordingAudioBackend.h"
 #include "core/Clock.h"
 
 namespace pollen {
+
 class Application;
 class GLView;
-}  // namespace pollen
+class Renderer;
 
-namespace desktop {
+struct HeadlessOptions {
+    std::string dataDir;      ///< the writable folder (store, screenshot); created when missing
+    std::string resourceDir;  ///< the content folder
+    int frameWidth = 320;     ///< the phone's surface, in pixels
+    int frameHeight = 480;
+    std::optional<uint32_t> seed;  ///< seeds the random source when set
+};
 
 class HeadlessHost {
 public:
     static constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
-    explicit HeadlessHost(const Options& options);
+    explicit HeadlessHost(const HeadlessOptions& options);
     ~HeadlessHost();
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
@@ -30,12 +40,16 @@ public:
     bool prepare(std::string& error);
     /// Starts the application (owned by the host from now on); its first scene runs on the next
     /// frame.
-    void launch(std::unique_ptr<pollen::Application> app);
+    void launch(std::unique_ptr<Application> app);
     bool isLaunched() const { return m_app != nullptr; }
-    pollen::Application* getApplication() const { return m_app.get(); }
+    Application* getApplication() const { return m_app.get(); }
 
-    pollen::VirtualClock& clock() { return m_clock; }
-    pollen::RecordingAudioBackend& audio() { return m_audio; }
+    VirtualClock& clock() { return m_clock; }
+    RecordingAudioBackend& audio() { return m_audio; }
+    GLView* view() const { return m_view.get(); }
+
+    /// Draws every frame with `renderer` (not owned; null: frames are not drawn, the default).
+    void setFrameRenderer(Renderer* renderer);
 
     /// Whole frames at 60 fps covering `seconds` (at least one when seconds > 0).
     void runFor(double seconds);
@@ -53,23 +67,27 @@ public:
 
     void enterBackground();
     void enterForeground();
-    /// The drawing surface was created again: textures reload, listeners hear of it.
+    /// The drawing surface was created again: `onSurfaceRecreated` runs (the application's
+    /// second native-init path: textures reload, listeners hear of it).
     void contextLost();
+    std::function<void()> onSurfaceRecreated;
 
     /// Stops the application and the engine's services (the store is flushed by the game).
     void shutDown();
 
 private:
     void touch(int phase, float x, float y);
+    void installServices();
 
-    Options m_options;
-    pollen::VirtualClock m_clock;
-    pollen::RecordingAudioBackend m_audio;
-    std::unique_ptr<pollen::GLView> m_view;
-    std::unique_ptr<pollen::Application> m_app;
+    HeadlessOptions m_options;
+    VirtualClock m_clock;
+    RecordingAudioBackend m_audio;
+    Renderer* m_frameRenderer = nullptr;
+    std::unique_ptr<GLView> m_view;
+    std::unique_ptr<Application> m_app;
     bool m_touchDown = false;
     float m_lastX = 0.f;
     float m_lastY = 0.f;
 };
 
-}  // namespace desktop
+}  // namespace pollen

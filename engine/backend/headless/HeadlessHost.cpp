@@ -1,12 +1,11 @@
-#include "HeadlessHost.h"
+#include "backend/headless/HeadlessHost.h"
 
 #include <cmath>
 #include <filesystem>
 
-#include "NativeInit.h"
-#include "backend/headless/HeadlessBackend.h"
+#include "backend/headless/SoftwareRenderer.h"
 #include "core/Application.h"
-#include "core/AudioEngine.h"
+#include "core/Backend.h"
 #include "core/Director.h"
 #include "core/FileUtils.h"
 #include "core/GLView.h"
@@ -17,14 +16,14 @@
 #include "core/TextureCache.h"
 #include "core/UserDefault.h"
 
-namespace desktop {
+namespace pollen {
 namespace {
 enum TouchPhase { TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, TOUCH_CANCEL };
 constexpr int TOUCH_ID = 0;
 }  // namespace
 
-HeadlessHost::HeadlessHost(const Options& options)
-    : m_options(options), m_clock(pollen::SystemClock().now()) {}
+HeadlessHost::HeadlessHost(const HeadlessOptions& options)
+    : m_options(options), m_clock(SystemClock().now()) {}
 
 HeadlessHost::~HeadlessHost() {
     shutDown();
@@ -37,32 +36,42 @@ bool HeadlessHost::prepare(std::string& error) {
         error = "cannot create the data folder " + m_options.dataDir + ": " + ec.message();
         return false;
     }
-    pollen::Clock::install(&m_clock);
-    if (m_options.seed) pollen::Random::getInstance()->seed(*m_options.seed);
-
-    auto* files = pollen::FileUtils::getInstance();
-    files->setResourceRoot(BUZZKIN_RESOURCE_DIR);
+    if (m_options.seed) Random::getInstance()->seed(*m_options.seed);
+    auto* files = FileUtils::getInstance();
+    files->setResourceRoot(m_options.resourceDir);
     files->setWritablePath(m_options.dataDir);
-    pollen::UserDefault::getInstance()->open(files->getWritablePath() +
-                                             pollen::UserDefault::FILE_NAME);
-    pollen::AudioEngine::getInstance()->setBackend(&m_audio);
-    pollen::HeadlessBackend::install();
+    installServices();
+    UserDefault::getInstance()->open(files->getWritablePath() + UserDefault::FILE_NAME);
 
-    m_view = std::make_unique<pollen::GLView>();
+    m_view = std::make_unique<GLView>();
     m_view->setFrameSize(static_cast<float>(m_options.frameWidth),
                          static_cast<float>(m_options.frameHeight));
-    pollen::Director::getInstance()->setOpenGLView(m_view.get());
+    Director::getInstance()->setOpenGLView(m_view.get());
     return true;
 }
 
-void HeadlessHost::launch(std::unique_ptr<pollen::Application> app) {
+void HeadlessHost::installServices() {
+    BackendServices services;
+    services.renderer = m_frameRenderer;
+    services.audio = &m_audio;
+    services.offscreen = &SoftwareRenderer::createOffscreen;
+    services.clock = &m_clock;
+    Backend::install(services);
+}
+
+void HeadlessHost::setFrameRenderer(Renderer* renderer) {
+    m_frameRenderer = renderer;
+    if (m_view) installServices();
+}
+
+void HeadlessHost::launch(std::unique_ptr<Application> app) {
     m_app = std::move(app);
     m_app->run();
 }
 
 void HeadlessHost::runFrame() {
     m_clock.advance(FRAME_SECONDS);
-    pollen::Director::getInstance()->mainLoop(static_cast<float>(FRAME_SECONDS));
+    Director::getInstance()->mainLoop(static_cast<float>(FRAME_SECONDS));
 }
 
 void HeadlessHost::runFor(double seconds) {
@@ -76,7 +85,7 @@ void HeadlessHost::away(double seconds) {
 }
 
 void HeadlessHost::touch(int phase, float x, float y) {
-    pollen::Vec2 p = m_view->designToFrame({x, y});
+    Vec2 p = m_view->designToFrame({x, y});
     const int id = TOUCH_ID;
     switch (phase) {
         case TOUCH_DOWN:
@@ -113,7 +122,7 @@ void HeadlessHost::touchCancel() {
 }
 
 void HeadlessHost::pressBack() {
-    pollen::Director::getInstance()->getKeypadDispatcher()->dispatchKeyBack();
+    Director::getInstance()->getKeypadDispatcher()->dispatchKeyBack();
 }
 
 void HeadlessHost::enterBackground() {
@@ -125,19 +134,17 @@ void HeadlessHost::enterForeground() {
 }
 
 void HeadlessHost::contextLost() {
-    // The same second path of native init as on the phone.
-    NativeInit::contextRecreated();
+    if (onSurfaceRecreated) onSurfaceRecreated();
 }
 
 void HeadlessHost::shutDown() {
     if (!m_view) return;
-    pollen::Director::getInstance()->reset();
+    Director::getInstance()->reset();
     m_app.reset();
-    pollen::UserDefault::getInstance()->close();
-    pollen::AudioEngine::getInstance()->setBackend(nullptr);
-    pollen::Director::getInstance()->setOpenGLView(nullptr);
+    UserDefault::getInstance()->close();
+    Backend::uninstall();
+    Director::getInstance()->setOpenGLView(nullptr);
     m_view.reset();
-    pollen::Clock::install(nullptr);
 }
 
-}  // namespace desktop
+}  // namespace pollen

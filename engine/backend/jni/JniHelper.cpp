@@ -1,4 +1,4 @@
-#include "core/JniHelper.h"
+#include "backend/jni/JniHelper.h"
 
 #include <cstdint>
 #include <vector>
