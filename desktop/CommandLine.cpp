@@ -33,6 +33,7 @@ std::string usageText() {
     return "usage:\n"
            "  buzzkin [play] [--data DIR] [--zoom N] [--platform android|ios] [--frame WxH]\n"
            "  buzzkin script FILE [--data DIR] [--platform P] [--frame WxH] [--seed N]\n"
+           "                 [--renderer software|gles]\n"
            "  buzzkin demo [--data DIR] [--minutes N] [--seed N]\n"
            "  buzzkin store dump|get KEY|set KEY TYPE VALUE|delete KEY [--data DIR]\n";
 }
@@ -90,6 +91,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             ok = parseInt(v, 1, 8, n), o.zoom = static_cast<int>(n);
         else if (a == "--platform")
             ok = (v == "android" || v == "ios"), o.platform = v;
+        else if (a == "--renderer")
+            ok = (v == "software" || v == "gles"), o.renderer = v;
         else if (a == "--frame")
             ok = parseFrame(v, o.frameWidth, o.frameHeight);
         else if (a == "--seed")

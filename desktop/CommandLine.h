@@ -21,7 +21,8 @@ struct Options {
     int frameWidth = 320;
     int frameHeight = 480;
     std::optional<uint32_t> seed;
-    double minutes = 60.0;  ///< demo
+    std::string renderer = "software";  ///< script: software or gles
+    double minutes = 60.0;              ///< demo
 };
 
 struct ParseResult {

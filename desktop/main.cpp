@@ -10,11 +10,13 @@
 #include "CommandLine.h"
 #include "DemoBot.h"
 #include "DesktopUtils.h"
+#include "NativeInit.h"
 #include "PlatformStandIn.h"
 #include "PlayCommand.h"
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "StoreCommand.h"
+#include "backend/gles/GlesHeadlessDrawing.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "backend/headless/HeadlessHost.h"
 #include "core/Application.h"
@@ -52,12 +54,35 @@ int runScript(const desktop::Options& o) {
         std::fprintf(stderr, "buzzkin: %s\n", error.c_str());
         return 2;
     }
+    // On the GPU path every frame is drawn, and screenshots read the framebuffer back.
+    std::unique_ptr<pollen::GlesHeadlessDrawing> gles;
+    if (o.renderer == "gles") {
+        gles = std::make_unique<pollen::GlesHeadlessDrawing>();
+        if (!gles->start(error)) {
+            std::fprintf(stderr, "buzzkin: --renderer gles: %s\n", error.c_str());
+            return 2;
+        }
+        host.setFrameRenderer(gles.get());
+        host.onSurfaceRecreated = [&gles] {
+            std::string problem;
+            if (!gles->contextLost(problem))
+                pollen::log("buzzkin: the drawing context could not be made again: %s",
+                            problem.c_str());
+            NativeInit::contextRecreated();
+        };
+    }
     auto utils = std::make_unique<desktop::DesktopUtils>();
     desktop::DesktopUtils& platform = *utils;
     OsUtils::setSharedUtils(std::move(utils));
     desktop::ScriptRunner runner(host, platform, createApplication);
+    if (gles) {
+        pollen::GlesHeadlessDrawing* drawing = gles.get();
+        runner.setScreenshotWriter(
+            [drawing](const std::string& path) { return drawing->captureScreenshot(path); });
+    }
     int failures = runner.run(parsed.lines);
     host.shutDown();
+    gles.reset();
     OsUtils::setSharedUtils(nullptr);
     if (failures > 0) {
         std::fprintf(stderr, "%s: %d failed\n", o.scriptFile.c_str(), failures);

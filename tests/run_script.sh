@@ -16,4 +16,4 @@ fi
 options=()
 [ -f "$base.options" ] && read -r -a options <"$base.options"
 cd "$data"
-exec "$exe" script "$script" --data "$data" --seed 1 "${options[@]}"
+exec "$exe" script "$script" --data "$data" --seed 1 "${options[@]}" "${@:4}"

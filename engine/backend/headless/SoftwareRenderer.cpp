@@ -8,6 +8,7 @@
 #include "backend/headless/SoftwareSpans.h"
 #include "backend/headless/SoftwareSpansSse2.h"
 #include "core/Log.h"
+#include "core/QuadSampling.h"
 #include "core/Texture2D.h"
 
 namespace pollen {
@@ -142,17 +143,8 @@ bool makeTexMap(const PointD p[3], const double u[3], const double v[3], TexMap&
     return true;
 }
 
-/// Axis-aligned and each texel covering a whole number of pixels: nearest gives the same
-/// picture as filtering would, much faster.
 bool isWholeMagnification(const TexMap& m) {
-    if (std::fabs(m.ub) > 1e-6 || std::fabs(m.va) > 1e-6) return false;
-    auto whole = [](double texelsPerPixel) {
-        double a = std::fabs(texelsPerPixel);
-        if (a < 1e-6 || a > 1.0 + 1e-4) return false;
-        double n = 1.0 / a;
-        return std::fabs(n - std::round(n)) < 1e-3;
-    };
-    return whole(m.ua) && whole(m.vb);
+    return sampling::isWholeMagnification(m.ua, m.ub, m.va, m.vb);
 }
 
 template <TintKind TINT>
@@ -403,10 +395,12 @@ void SoftwareRenderer::drawQuad(const Texture2D* texture, const Quad& quad) {
             vMax = std::max(vMax, v[i]);
         }
         // Reads stay inside the quad's own frame, so atlas neighbours never bleed in.
-        sampler.tx0 = clampToInt(std::floor(uMin + 1e-3), 0, tw - 1);
-        sampler.tx1 = std::max(sampler.tx0, clampToInt(std::ceil(uMax - 1e-3) - 1, 0, tw - 1));
-        sampler.ty0 = clampToInt(std::floor(vMin + 1e-3), 0, th - 1);
-        sampler.ty1 = std::max(sampler.ty0, clampToInt(std::ceil(vMax - 1e-3) - 1, 0, th - 1));
+        const sampling::TexelRange columns = sampling::texelRange(uMin, uMax, tw);
+        const sampling::TexelRange rows = sampling::texelRange(vMin, vMax, th);
+        sampler.tx0 = columns.first;
+        sampler.tx1 = columns.last;
+        sampler.ty0 = rows.first;
+        sampler.ty1 = rows.last;
 
         // Triangles BL-BR-TL and TR-TL-BR (outline indices 0,1,3 and 2,3,1).
         PointD t1[3] = {pts[0], pts[1], pts[3]};
