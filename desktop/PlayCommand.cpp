@@ -1,18 +1,20 @@
 #include "PlayCommand.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "AppDelegate.h"
 #include "Common/OsUtils.h"
 #include "DesktopUtils.h"
 #include "NativeInit.h"
-#include "backend/headless/HeadlessBackend.h"
+#include "backend/headless/SoftwareRenderer.h"
 #include "backend/sdl/SdlAudioBackend.h"
 #include "backend/sdl/SdlWindow.h"
 #include "core/Application.h"
-#include "core/AudioEngine.h"
+#include "core/Backend.h"
 #include "core/Director.h"
 #include "core/FileUtils.h"
 #include "core/GLView.h"
@@ -35,16 +37,28 @@ int runPlay(const Options& o) {
     files->setWritablePath(o.dataDir);
     pollen::UserDefault::getInstance()->open(files->getWritablePath() +
                                              pollen::UserDefault::FILE_NAME);
-    // Screenshots for social posts are drawn off-screen by the software renderer.
-    pollen::HeadlessBackend::install();
+    // Screenshots for social posts are drawn off-screen by the software renderer; the window
+    // adds its own renderer for the frames.
+    pollen::SdlAudioBackend audio;
+    pollen::BackendServices services;
+    services.audio = &audio;
+    services.offscreen = &pollen::SoftwareRenderer::createOffscreen;
+    pollen::Backend::install(services);
 
     pollen::SdlWindow window;
-    if (!window.open("バズキン", o.frameWidth, o.frameHeight, static_cast<float>(o.zoom))) {
+    const char* drawing = std::getenv("BUZZKIN_WINDOW_DRAWING");
+    const bool software = drawing && std::string(drawing) == "software";
+    if (!window.open("バズキン", o.frameWidth, o.frameHeight, static_cast<float>(o.zoom),
+                     software ? pollen::SdlWindow::Drawing::DRAWING_SOFTWARE
+                              : pollen::SdlWindow::Drawing::DRAWING_GLES)) {
         std::fprintf(stderr, "buzzkin: no window could be opened (is there a display?)\n");
+        pollen::Backend::uninstall();
         return 2;
     }
-    pollen::SdlAudioBackend audio;
-    pollen::AudioEngine::getInstance()->setBackend(&audio);
+    pollen::log("buzzkin: the window draws with %s",
+                window.getDrawing() == pollen::SdlWindow::Drawing::DRAWING_GLES
+                    ? "OpenGL ES 2.0"
+                    : "the software renderer");
 
     auto utils = std::make_unique<DesktopUtils>();
     DesktopUtils* platform = utils.get();
@@ -63,17 +77,16 @@ int runPlay(const Options& o) {
     window.onForeground = [] {
         if (auto* app = NativeInit::getApplication()) app->applicationWillEnterForeground();
     };
-    window.onContextLost = [] { NativeInit::contextRecreated(); };
     // Closing the window saves as going to the background does on the phone.
     window.onQuit = window.onBackground;
     window.run();
 
     pollen::Director::getInstance()->reset();
     NativeInit::reset();
-    pollen::AudioEngine::getInstance()->setBackend(nullptr);
     pollen::UserDefault::getInstance()->close();
     OsUtils::setSharedUtils(nullptr);
     window.close();
+    pollen::Backend::uninstall();
     return 0;
 }
 

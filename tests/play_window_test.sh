@@ -29,3 +29,9 @@ echo "window: $status, captured frame with $colours colours"
 # The title screen is a picture, not a blank window.
 [ "${colours:-0}" -gt 100 ] || exit 1
 grep -q "全データを保存しました。(Background)" "$data/play.log" || { echo "no save on quit"; exit 1; }
+# What the phone draws: the OpenGL ES renderer (Mesa provides the context under Xvfb).
+grep -q "the window draws with OpenGL ES 2.0" "$data/play.log" || {
+    grep "SdlWindow\|window draws" "$data/play.log"
+    echo "the window does not draw with OpenGL ES"
+    exit 1
+}

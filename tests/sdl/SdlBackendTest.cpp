@@ -1,5 +1,6 @@
-// The SDL backend on SDL's dummy video and audio drivers: what the renderer leaves in the
-// frame, what the window turns events into, and audio without a real device.
+// The SDL backend on SDL's dummy video and audio drivers: the window without OpenGL ES draws
+// in software, what it leaves in the frame, what it turns events into, and audio without a
+// real device.
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,13 @@
 #include <vector>
 
 #include "backend/sdl/SdlAudioBackend.h"
-#include "backend/sdl/SdlRenderer.h"
 #include "backend/sdl/SdlWindow.h"
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "core/KeypadDispatcher.h"
 #include "core/Log.h"
 #include "core/Ref.h"
+#include "core/Renderer.h"
 #include "core/Texture2D.h"
 #include "core/Touch.h"
 #include "core/TouchDelegate.h"
@@ -68,16 +69,16 @@ protected:
         if (!window.open("test", static_cast<int>(view.getFrameSize().width),
                          static_cast<int>(view.getFrameSize().height), zoom))
             return false;
-        window.getRenderer()->syncWithView(view);
+        window.setView(&view);
+        window.syncWithView();
         return true;
     }
 
-    /// The window's output as RGBA bytes, rows from the top.
+    /// Shows the frame and reads the window's output as RGBA bytes, rows from the top.
     std::vector<uint8_t> readFrame(int& w, int& h) {
-        SDL_Renderer* r = SDL_GetRenderer(window.getSdlWindow());
-        SDL_GetRendererOutputSize(r, &w, &h);
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4);
+        window.present();
+        std::vector<uint8_t> px;
+        EXPECT_TRUE(window.readPixels(px, w, h));
         return px;
     }
 
@@ -103,32 +104,32 @@ TEST_F(SdlBackendTest, TexturedQuadShowsThePictureTopRowAtTheTop) {
             p[3] = 255;
         }
     RefPtr<Texture2D> tex(Texture2D::createWithPixels(8, 8, pixels));
-    SdlRenderer* r = window.getRenderer();
+    Renderer* r = window.getRenderer();
+    ASSERT_EQ(Director::getInstance()->getRenderer(), r);
     r->beginFrame(Color4B(0, 0, 0, 255));
     r->drawQuad(tex.get(), rectQuad(Rect(0, 0, 32, 48), WHITE));
+    r->endFrame();
     int w = 0, h = 0;
     std::vector<uint8_t> frame = readFrame(w, h);
-    r->endFrame();
     ASSERT_EQ(w, 64);
     ASSERT_EQ(h, 96);
     EXPECT_EQ(at(frame, w, 32, 10), Color4B(255, 0, 0, 255));
     EXPECT_EQ(at(frame, w, 32, 86), Color4B(0, 0, 255, 255));
-    EXPECT_EQ(r->getUploadedTextureCount(), 1u);
 }
 
 TEST_F(SdlBackendTest, ScissorAndLetterboxBarsClip) {
     view.setFrameSize(64, 48);  // wider than the design: bars left and right
     view.setDesignResolutionSize(32, 48, RESOLUTION_POLICY_SHOW_ALL);
     ASSERT_TRUE(openWindow(1.f));
-    SdlRenderer* r = window.getRenderer();
+    Renderer* r = window.getRenderer();
     r->beginFrame(Color4B(0, 0, 0, 255));
     r->drawQuad(nullptr, rectQuad(Rect(-100, -100, 300, 300), Color4B(0, 255, 0, 255)));
     r->pushScissor(Rect(0, 0, 16, 24));
     r->drawQuad(nullptr, rectQuad(Rect(0, 0, 32, 48), Color4B(255, 0, 0, 255)));
     r->popScissor();
+    r->endFrame();
     int w = 0, h = 0;
     std::vector<uint8_t> frame = readFrame(w, h);
-    r->endFrame();
     // The design sits at x 16..48 of the 64-pixel frame.
     EXPECT_EQ(at(frame, w, 8, 24), Color4B(0, 0, 0, 255));
     EXPECT_EQ(at(frame, w, 56, 24), Color4B(0, 0, 0, 255));
@@ -136,27 +137,32 @@ TEST_F(SdlBackendTest, ScissorAndLetterboxBarsClip) {
     EXPECT_EQ(at(frame, w, 20, 40), Color4B(255, 0, 0, 255));  // its bottom-left quarter
 }
 
-TEST_F(SdlBackendTest, ContextLossDropsUploadsAndTheNextDrawUploadsAgain) {
+TEST_F(SdlBackendTest, WithoutOpenGlEsTheWindowDrawsInSoftwareAndSaysSo) {
+    LogCapture log;
+    ASSERT_TRUE(openWindow(1.f));  // the dummy video driver has no OpenGL
+    EXPECT_EQ(window.getDrawing(), SdlWindow::Drawing::DRAWING_SOFTWARE);
+    EXPECT_EQ(window.getGlesRenderer(), nullptr);
+    const auto said = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+        return l.find("no OpenGL ES 2.0 context") != std::string::npos &&
+               l.find("drawing in software") != std::string::npos;
+    });
+    EXPECT_EQ(said, 1);
+}
+
+TEST_F(SdlBackendTest, AResizedWindowDrawsAtItsNewSizeThroughTheDirectorsRenderer) {
     ASSERT_TRUE(openWindow(1.f));
-    std::vector<uint8_t> px(4 * 4 * 4, 255);
-    auto* tex = new Texture2D();
-    ASSERT_TRUE(tex->init(4, 4, px));
-    SdlRenderer* r = window.getRenderer();
+    SDL_SetWindowSize(window.getSdlWindow(), 64, 96);
+    window.syncWithView();
+    Renderer* r = Director::getInstance()->getRenderer();
+    ASSERT_EQ(r, window.getRenderer());
     r->beginFrame(Color4B(0, 0, 0, 255));
-    r->drawQuad(tex, rectQuad(Rect(0, 0, 4, 4), WHITE));
-    EXPECT_NE(tex->getBackendHandle(), nullptr);
-    r->contextLost();
-    EXPECT_EQ(tex->getBackendHandle(), nullptr);
-    EXPECT_EQ(r->getUploadedTextureCount(), 0u);
-    r->drawQuad(tex, rectQuad(Rect(0, 0, 4, 4), WHITE));
-    EXPECT_EQ(r->getUploadedTextureCount(), 1u);
-    // Handles cleared behind the renderer's back are replaced, not piled up.
-    Texture2D::forgetAllBackendHandles();
-    r->drawQuad(tex, rectQuad(Rect(0, 0, 4, 4), WHITE));
-    EXPECT_EQ(r->getUploadedTextureCount(), 1u);
+    r->drawQuad(nullptr, rectQuad(Rect(0, 0, 32, 48), Color4B(255, 0, 0, 255)));
     r->endFrame();
-    tex->release();  // its upload goes with it
-    EXPECT_EQ(r->getUploadedTextureCount(), 0u);
+    int w = 0, h = 0;
+    std::vector<uint8_t> frame = readFrame(w, h);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 96);
+    EXPECT_EQ(at(frame, w, 63, 95), Color4B(255, 0, 0, 255));
 }
 
 // --- Window events ----------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backend/sdl/SdlRenderer.h"
+#include "backend/sdl/SdlDrawing.h"
+#include "core/Backend.h"
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "core/KeypadDispatcher.h"
@@ -26,7 +27,8 @@ SdlWindow::~SdlWindow() {
     close();
 }
 
-bool SdlWindow::open(const std::string& title, int frameWidth, int frameHeight, float zoom) {
+bool SdlWindow::open(const std::string& title, int frameWidth, int frameHeight, float zoom,
+                     Drawing preferred) {
     if (m_window) close();
     if (frameWidth <= 0 || frameHeight <= 0 || !(zoom > 0.f) || zoom > 8.f) {
         log("SdlWindow: bad window size %dx%d at zoom %g", frameWidth, frameHeight, zoom);
@@ -37,49 +39,95 @@ bool SdlWindow::open(const std::string& title, int frameWidth, int frameHeight, 
         return false;
     }
     m_zoom = zoom;
-    int w = static_cast<int>(std::lround(frameWidth * zoom));
-    int h = static_cast<int>(std::lround(frameHeight * zoom));
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!m_window) {
-        log("SdlWindow: cannot open a window: %s", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return false;
+    const int w = static_cast<int>(std::lround(frameWidth * zoom));
+    const int h = static_cast<int>(std::lround(frameHeight * zoom));
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (preferred == Drawing::DRAWING_GLES) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        const char* problem = "";
+        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    w, h, flags | SDL_WINDOW_OPENGL);
+        if (m_window) m_drawing = makeGlesDrawing(m_window, problem);
+        if (!m_window) problem = SDL_GetError();
+        if (m_drawing) {
+            m_drawingKind = Drawing::DRAWING_GLES;
+        } else {
+            log("SdlWindow: no OpenGL ES 2.0 context (%s); drawing in software", problem);
+            if (m_window) SDL_DestroyWindow(m_window);
+            m_window = nullptr;
+        }
     }
-    m_sdlRenderer =
-        SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!m_sdlRenderer) {
-        log("SdlWindow: no accelerated renderer (%s); drawing in software", SDL_GetError());
-        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_drawing) {
+        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    w, h, flags);
+        if (!m_window) {
+            log("SdlWindow: cannot open a window: %s", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return false;
+        }
+        m_drawing = makeSoftwareDrawing(m_window);
+        m_drawingKind = Drawing::DRAWING_SOFTWARE;
     }
-    if (!m_sdlRenderer) {
-        log("SdlWindow: cannot create a renderer: %s", SDL_GetError());
-        close();
-        return false;
-    }
-    SDL_SetRenderDrawBlendMode(m_sdlRenderer, SDL_BLENDMODE_BLEND);
-    m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer);
-    Director::getInstance()->setRenderer(m_renderer.get());
     m_quitRequested = false;
     m_quitNotified = false;
     m_inBackground = false;
     m_mouseDown = false;
+    syncWithView();
     return true;
 }
 
+Renderer* SdlWindow::getRenderer() const {
+    return m_drawing ? m_drawing->renderer() : nullptr;
+}
+
+GlesRenderer* SdlWindow::getGlesRenderer() const {
+    return m_drawing ? m_drawing->glesRenderer() : nullptr;
+}
+
+void SdlWindow::installRenderer() {
+    Renderer* renderer = getRenderer();
+    if (Backend::installed().renderer == renderer &&
+        Director::getInstance()->getRenderer() == renderer)
+        return;
+    BackendServices services = Backend::installed();
+    services.renderer = renderer;
+    Backend::install(services);
+}
+
+void SdlWindow::syncWithView() {
+    if (!m_drawing) return;
+    if (GLView* v = view()) m_drawing->syncWithView(*v);
+    // The software drawing makes a new renderer when the window's pixels change.
+    installRenderer();
+}
+
+void SdlWindow::present() {
+    if (m_drawing) m_drawing->present();
+}
+
+bool SdlWindow::readPixels(std::vector<uint8_t>& out, int& w, int& h) {
+    return m_drawing && m_drawing->readPixels(out, w, h);
+}
+
 void SdlWindow::close() {
-    if (!m_window && !m_sdlRenderer) return;
+    if (!m_window) return;
     if (m_mouseDown) {
         if (GLView* v = view()) v->cancelAllTouches();
         m_mouseDown = false;
     }
-    if (Director::getInstance()->getRenderer() == m_renderer.get()) {
-        Director::getInstance()->setRenderer(nullptr);
+    if (Backend::installed().renderer && Backend::installed().renderer == getRenderer()) {
+        BackendServices services = Backend::installed();
+        services.renderer = nullptr;
+        Backend::install(services);
     }
-    m_renderer.reset();
-    if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
-    m_sdlRenderer = nullptr;
-    if (m_window) SDL_DestroyWindow(m_window);
+    m_drawing.reset();
+    SDL_DestroyWindow(m_window);
     m_window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -174,12 +222,6 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
         case SDL_APP_DIDENTERFOREGROUND:
             enterForeground();
             break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            log("SdlWindow: the drawing context was reset; pictures will be uploaded again");
-            if (m_renderer) m_renderer->contextLost();
-            if (onContextLost) onContextLost();
-            break;
         default:
             break;
     }
@@ -209,8 +251,10 @@ void SdlWindow::run() {
         double dt = std::min((now - last) / frequency, MAX_FRAME_SECONDS);
         last = now;
         if (onFrame) onFrame(static_cast<float>(dt));
-        if (GLView* v = view()) m_renderer->syncWithView(*v);
+        syncWithView();
         director->mainLoop(static_cast<float>(dt));
+        // A stopped director drew nothing new to show.
+        if (director->isAnimating()) present();
 
         double interval = director->getAnimationInterval();
         if (m_inBackground || !director->isAnimating()) interval = std::max(interval, 0.1);
