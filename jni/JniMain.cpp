@@ -1,7 +1,7 @@
 // libbuzzkin.so: JNI_OnLoad, the natives of the game's activity (jp.duvezu.zav.GameActivity),
 // and those of our Java renderer (jp.duvezu.buzzkin.BuzzkinRenderer) and store
-// (jp.duvezu.buzzkin.BuzzkinStore). No GPU is assumed: frames run the director without a
-// renderer, and screenshots use the software renderer.
+// (jp.duvezu.buzzkin.BuzzkinStore). Frames are drawn with OpenGL ES 2.0 in the context the Java
+// side made; sound and, without a resource folder, content go through our Java classes.
 #include <jni.h>
 
 #include <string>
@@ -9,34 +9,20 @@
 #include "AppDelegate.h"
 #include "Common/OsUtils.h"
 #include "NativeInit.h"
-#include "backend/headless/HeadlessBackend.h"
-#include "core/Director.h"
-#include "core/FileUtils.h"
-#include "core/GLView.h"
+#include "PhoneBackend.h"
 #include "backend/jni/JniHelper.h"
+#include "core/Director.h"
+#include "core/GLView.h"
 #include "core/KeypadDispatcher.h"
 #include "core/Log.h"
-#include "core/UserDefault.h"
 
 namespace {
-
-bool s_pathsSet = false;
 
 /// Natives that need the running game say so and do nothing before it started.
 bool isStarted(const char* entry) {
     if (NativeInit::getApplication()) return true;
     pollen::log("%s: the game has not started; ignored", entry);
     return false;
-}
-
-void openServices(const std::string& resourceDir, const std::string& dataDir) {
-    pollen::FileUtils* files = pollen::FileUtils::getInstance();
-    files->setResourceRoot(resourceDir);
-    files->setWritablePath(dataDir);
-    pollen::UserDefault::getInstance()->open(files->getWritablePath() +
-                                             pollen::UserDefault::FILE_NAME);
-    pollen::HeadlessBackend::install();
-    s_pathsSet = true;
 }
 
 enum TouchPhase { TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, TOUCH_CANCEL };
@@ -101,7 +87,8 @@ JNIEXPORT void JNICALL Java_jp_duvezu_zav_GameActivity_onResultDialog(JNIEnv* en
 
 // --- jp.duvezu.buzzkin.BuzzkinRenderer -----------------------------------------------------
 
-/// Before nativeInit: the Resources folder and the writable data folder (store, screenshot).
+/// Before nativeInit: the content folder (null or empty: the app package, read through
+/// BuzzkinAssets.readAsset) and the writable data folder (store, screenshot).
 JNIEXPORT void JNICALL Java_jp_duvezu_buzzkin_BuzzkinRenderer_nativeSetPaths(JNIEnv* env,
                                                                              jclass clazz,
                                                                              jstring resourceDir,
@@ -112,26 +99,31 @@ JNIEXPORT void JNICALL Java_jp_duvezu_buzzkin_BuzzkinRenderer_nativeSetPaths(JNI
     }
     const std::string resources = pollen::JniHelper::stringFromJString(env, resourceDir);
     const std::string data = pollen::JniHelper::stringFromJString(env, dataDir);
-    if (resources.empty() || data.empty()) {
-        pollen::log("nativeSetPaths: an empty folder name; ignored");
+    if (data.empty()) {
+        pollen::log("nativeSetPaths: no data folder; ignored");
         return;
     }
-    openServices(resources, data);
+    PhoneBackend::get().openServices(resources, data);
 }
 
+/// On the GL thread, with the surface's context current.
 JNIEXPORT void JNICALL Java_jp_duvezu_buzzkin_BuzzkinRenderer_nativeInit(JNIEnv* env, jclass clazz,
                                                                          jint width, jint height) {
-    if (!s_pathsSet) {
+    PhoneBackend& backend = PhoneBackend::get();
+    if (!backend.hasServices()) {
         pollen::log("nativeInit: nativeSetPaths was not called; using the working folder");
-        openServices(".", ".");
+        backend.openServices(".", ".");
     }
+    backend.surfaceCreated(static_cast<int>(width), static_cast<int>(height));
     NativeInit::init(static_cast<int>(width), static_cast<int>(height));
 }
 
-/// One frame of the director's animation interval (the display runs the frames at that rate).
+/// One frame of the director's animation interval (the display runs the frames at that rate),
+/// drawn into the surface's framebuffer.
 JNIEXPORT void JNICALL Java_jp_duvezu_buzzkin_BuzzkinRenderer_nativeRender(JNIEnv* env,
                                                                            jclass clazz) {
     if (!NativeInit::getApplication()) return;
+    PhoneBackend::get().beforeFrame();
     pollen::Director* director = pollen::Director::getInstance();
     director->mainLoop(static_cast<float>(director->getAnimationInterval()));
 }

@@ -2,6 +2,7 @@
 // quads batched into as few draw calls as their pictures and scissors allow, and a lost
 // context drawing the same picture again.
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -372,6 +373,18 @@ TEST_F(GlesRendererTest, ShadersThatDoNotBuildAreLoggedOnceAndFramesDrawNothing)
                         [n = 0](uint8_t v) mutable { return (n++ % 4 == 3) ? v == 255 : v == 0; }))
             << c.name << ": only the clear colour";
     }
+}
+
+TEST_F(GlesRendererTest, AGlErrorIsLoggedOnceAndFramesGoOnDrawing) {
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::vector<uint8_t> px = drawGles([](Renderer& r) {
+            glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
+            r.drawQuad(nullptr, rectQuad({0, 0, 64, 48}, {0, 0, 255, 255}));
+        });
+        EXPECT_EQ(px[2], 255) << "frame " << frame << " was not drawn";
+    }
+    EXPECT_EQ(log.count("GL error 0x500 during a frame"), 1);
 }
 
 TEST_F(GlesRendererTest, BadQuadsAndScissorsAreLoggedAndSkipped) {
