@@ -234,10 +234,8 @@ void GlesRenderer::beginFrame(const Color4B& clear) {
                 2.f * m_target.viewport.getMinY() / m_target.height - 1.f);
     glUniform1i(m_samplerLocation, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
-    m_boundTexture = m_whiteTexture;
-    ++m_stats.textureBinds;
-    glUniform2f(m_textureSizeLocation, 1.f, 1.f);
+    // Others may have bound any texture since the last frame; the first batch binds its own.
+    m_boundTexture = 0;
     m_batchTexture = m_whiteTexture;
     m_batchTextureSize = Size(1.f, 1.f);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
