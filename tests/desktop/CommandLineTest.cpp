@@ -18,7 +18,7 @@ TEST(CommandLine, DefaultsToPlayWithDesignedDefaults) {
 
 TEST(CommandLine, ScriptWithOptions) {
     auto r = parseCommandLine({"script", "a.script", "--platform", "ios", "--frame", "640x1136",
-                               "--seed", "7", "--data", "/tmp/x"});
+                               "--seed", "7", "--data", "/tmp/x", "--renderer", "gles"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.options.command, Command::SCRIPT);
     EXPECT_EQ(r.options.scriptFile, "a.script");
@@ -27,6 +27,8 @@ TEST(CommandLine, ScriptWithOptions) {
     EXPECT_EQ(r.options.frameHeight, 1136);
     EXPECT_EQ(r.options.seed.value_or(0), 7u);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.renderer, "gles");
+    EXPECT_EQ(parseCommandLine({"script", "a.script"}).options.renderer, "software");
 }
 
 TEST(CommandLine, StoreKeepsItsOperands) {
@@ -46,6 +48,7 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
         {"script"},
         {"script", "a", "b"},
         {"demo", "--minutes", "-1"},
+        {"script", "a.script", "--renderer", "vulkan"},
         {"store"},
     };
     for (const auto& args : bad) EXPECT_FALSE(parseCommandLine(args).error.empty()) << args[0];
