@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/ContentSource.h"
 #include "core/FileUtils.h"
 #include "core/Log.h"
 
@@ -132,3 +135,53 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithASlash) {
 }
 
 }  // namespace
+
+// Content inside an app package, read through a source instead of a folder.
+class MapContent : public ContentSource {
+public:
+    std::map<std::string, std::string> files;
+    mutable std::vector<std::string> reads;
+    bool exists(const std::string& name) const override { return files.count(name) > 0; }
+    bool read(const std::string& name, std::vector<uint8_t>& out) const override {
+        reads.push_back(name);
+        auto it = files.find(name);
+        if (it == files.end()) return false;
+        out.assign(it->second.begin(), it->second.end());
+        return true;
+    }
+};
+
+TEST_F(FileUtilsTest, AContentSourceAnswersForRelativeNamesAndFilesForAbsolutePaths) {
+    MapContent package;
+    package.files = {{"sd/both.png", "package sd"},
+                     {"both.png", "package root"},
+                     {"rootOnly.png", "package root only"}};
+    files()->setSearchResolutionsOrder({"sd"});
+    files()->setContentSource(&package);
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* bytes;  ///< null: cannot be read
+    };
+    const std::string onDisk = m_root + "/hd/hdOnly.png";
+    const Case cases[] = {
+        {"both.png", "sd/both.png", "package sd"},
+        {"rootOnly.png", "rootOnly.png", "package root only"},
+        {"hdOnly.png", "hdOnly.png", nullptr},  // only in the folder, which is not asked
+        {onDisk.c_str(), onDisk.c_str(), "hd only"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files()->fullPathForFilename(c.name), c.path) << c.name;
+        EXPECT_EQ(files()->isFileExist(c.name), c.bytes != nullptr) << c.name;
+        EXPECT_EQ(files()->getStringFromFile(c.name), c.bytes ? c.bytes : "") << c.name;
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(files()->readContent(files()->fullPathForFilename(c.name), bytes),
+                  c.bytes != nullptr)
+            << c.name;
+    }
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(),
+                        "FileUtils: cannot read hdOnly.png from the app's content"),
+              m_log.end());
+    files()->setContentSource(nullptr);
+    EXPECT_EQ(files()->getStringFromFile("both.png"), "sd copy");
+}
