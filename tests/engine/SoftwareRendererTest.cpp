@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/QuadSupport.h"
 #include "backend/headless/SoftwareRenderer.h"
 #include "core/Log.h"
 #include "core/Texture2D.h"
@@ -18,18 +19,6 @@ const Color4B RED(255, 0, 0, 255);
 const Color4B GREEN(0, 255, 0, 255);
 const Color4B BLUE(0, 0, 255, 255);
 const Color4B WHITE(255, 255, 255, 255);
-
-/// An axis-aligned quad showing the uv rectangle [u0, u1] x [v0, v1] (v from the top).
-Quad rectQuad(const Rect& r, const Color4B& color, float u0 = 0, float v0 = 0, float u1 = 1,
-              float v1 = 1) {
-    Quad q;
-    q.color = color;
-    q.corners[0] = {{r.getMinX(), r.getMinY()}, u0, v1};
-    q.corners[1] = {{r.getMaxX(), r.getMinY()}, u1, v1};
-    q.corners[2] = {{r.getMinX(), r.getMaxY()}, u0, v0};
-    q.corners[3] = {{r.getMaxX(), r.getMaxY()}, u1, v0};
-    return q;
-}
 
 /// A texture from rows of colours, the first row at the top of the picture.
 RefPtr<Texture2D> makeTexture(const std::vector<std::vector<Color4B>>& rows) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/QuadSupport.h"
 #include "backend/gles/EglHeadlessContext.h"
 #include "backend/gles/GlesOffscreenRenderer.h"
 #include "backend/gles/GlesRenderer.h"
@@ -24,17 +25,6 @@ namespace {
 
 const Color4B BLACK(0, 0, 0, 255);
 const Size DESIGN(64, 48);
-
-Quad rectQuad(const Rect& r, const Color4B& color, float u0 = 0, float v0 = 0, float u1 = 1,
-              float v1 = 1) {
-    Quad q;
-    q.color = color;
-    q.corners[0] = {{r.getMinX(), r.getMinY()}, u0, v1};
-    q.corners[1] = {{r.getMaxX(), r.getMinY()}, u1, v1};
-    q.corners[2] = {{r.getMinX(), r.getMaxY()}, u0, v0};
-    q.corners[3] = {{r.getMaxX(), r.getMaxY()}, u1, v0};
-    return q;
-}
 
 /// `r` turned by `degrees` about its centre.
 Quad turnedQuad(const Rect& r, float degrees, const Color4B& color) {

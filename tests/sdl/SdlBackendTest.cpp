@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/QuadSupport.h"
 #include "backend/sdl/SdlAudioBackend.h"
 #include "backend/sdl/SdlWindow.h"
 #include "core/Director.h"
@@ -29,16 +30,6 @@ namespace pollen {
 namespace {
 
 const Color4B WHITE(255, 255, 255, 255);
-
-Quad rectQuad(const Rect& r, const Color4B& color) {
-    Quad q;
-    q.color = color;
-    q.corners[0] = {{r.getMinX(), r.getMinY()}, 0, 1};
-    q.corners[1] = {{r.getMaxX(), r.getMinY()}, 1, 1};
-    q.corners[2] = {{r.getMinX(), r.getMaxY()}, 0, 0};
-    q.corners[3] = {{r.getMaxX(), r.getMaxY()}, 1, 0};
-    return q;
-}
 
 struct LogCapture {
     LogCapture() {

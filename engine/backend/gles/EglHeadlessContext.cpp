@@ -43,7 +43,7 @@ EglHeadlessContext::~EglHeadlessContext() {
     destroy();
 }
 
-bool EglHeadlessContext::create(std::string& error) {
+bool EglHeadlessContext::create(std::string& error, int surfaceWidth, int surfaceHeight) {
     destroy();
     EGLDisplay display = surfacelessDisplay();
     if (display == EGL_NO_DISPLAY) {
@@ -77,7 +77,7 @@ bool EglHeadlessContext::create(std::string& error) {
         return false;
     }
     m_config = config;
-    const EGLint pbuffer[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    const EGLint pbuffer[] = {EGL_WIDTH, surfaceWidth, EGL_HEIGHT, surfaceHeight, EGL_NONE};
     m_surface = eglCreatePbufferSurface(display, config, pbuffer);
     if (m_surface == EGL_NO_SURFACE) {
         error = eglProblem("no pbuffer surface");

@@ -1,7 +1,7 @@
 #pragma once
 /// An OpenGL ES 2.0 context without any display, for headless drawing: EGL on Mesa's
-/// surfaceless platform (software rasteriser where there is no GPU), with a 1×1 pbuffer so the
-/// context can be made current; frames go to framebuffer objects.
+/// surfaceless platform (software rasteriser where there is no GPU), current on a pbuffer that
+/// stands for the surface (1×1 when frames go to framebuffer objects).
 
 #include <string>
 
@@ -14,8 +14,9 @@ public:
     EglHeadlessContext(const EglHeadlessContext&) = delete;
     EglHeadlessContext& operator=(const EglHeadlessContext&) = delete;
 
-    /// Makes the context and makes it current on this thread. False with a reason.
-    bool create(std::string& error);
+    /// Makes the context and makes it current on this thread, its surface w × h pixels. False
+    /// with a reason.
+    bool create(std::string& error, int surfaceWidth = 1, int surfaceHeight = 1);
     /// Throws the context away and makes a new one, as a phone does when its surface is lost:
     /// every GL object of the old one is gone.
     bool recreate(std::string& error);
