@@ -120,7 +120,8 @@ void EglHeadlessContext::destroy() {
     eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (m_context) eglDestroyContext(m_display, m_context);
     if (m_surface) eglDestroySurface(m_display, m_surface);
-    eglTerminate(m_display);
+    // The display stays initialised: the driver stays loaded for the next context of the
+    // process (and its own allocations stay attributable to it).
     eglReleaseThread();
     m_display = m_config = m_context = m_surface = nullptr;
 }
