@@ -256,6 +256,8 @@ void GlesRenderer::endFrame() {
         m_scissorPixels.clear();
     }
     m_inFrame = false;
+    // Uploads come in bursts (launch, a new screen, a lost context); the copy is not kept.
+    if (m_stats.uploads) std::vector<uint8_t>().swap(m_uploadScratch);
     glDisable(GL_SCISSOR_TEST);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR && !m_loggedGlError) {
