@@ -241,7 +241,11 @@ bool SkeletonData::parseSkeleton(const std::string& jsonText, float scale) {
                 m_bones.push_back(bone);
             }
         }
-        if (m_bones.empty()) m_bones.push_back(SkeletonBoneData{"root"});
+        if (m_bones.empty()) {
+            SkeletonBoneData root;
+            root.name = "root";
+            m_bones.push_back(root);
+        }
 
         if (root.contains("slots") && root["slots"].is_array()) {
             for (const json& s : root["slots"]) {

@@ -36,10 +36,14 @@ struct SkeletonColor {
     float r = 1.f, g = 1.f, b = 1.f, a = 1.f;
 };
 
-struct SkeletonBoneData {
+/// Where a bone is relative to its parent: what animations change, frame by frame.
+struct SkeletonBonePose {
+    float x = 0.f, y = 0.f, rotation = 0.f, scaleX = 1.f, scaleY = 1.f;
+};
+
+struct SkeletonBoneData : SkeletonBonePose {
     std::string name;
     int parent = -1;  ///< index of an earlier bone, -1 for a root
-    float x = 0.f, y = 0.f, rotation = 0.f, scaleX = 1.f, scaleY = 1.f;
 };
 
 struct SkeletonSlotData {

@@ -108,7 +108,7 @@ void SkeletonNode::setToSetupPose() {
 }
 
 void SkeletonNode::setBonesToSetupPose() {
-    if (m_data) m_pose = m_data->getBones();
+    if (m_data) m_pose.assign(m_data->getBones().begin(), m_data->getBones().end());
 }
 
 void SkeletonNode::setSlotsToSetupPose() {
@@ -210,7 +210,9 @@ void SkeletonNode::applyTracks() {
     // Bones start from the setup pose each time so that a bone no animation keys stays put;
     // slots keep what the last animation set, until setSlotsToSetupPose.
     const std::vector<SkeletonBoneData>& setup = m_data->getBones();
-    m_pose = setup;
+    // Only the numbers: copying the bones' names every frame was a sixth of the frame.
+    m_pose.resize(setup.size());
+    for (size_t i = 0; i < setup.size(); ++i) m_pose[i] = setup[i];
     for (const auto& entry : m_tracks) {
         const TrackEntry& current = entry.second.current;
         const SkeletonAnimation* animation = current.animation;
@@ -222,7 +224,7 @@ void SkeletonNode::applyTracks() {
             t = std::min(t, animation->duration);
         }
         for (const SkeletonBoneTimeline& timeline : animation->bones) {
-            SkeletonBoneData& bone = m_pose[timeline.bone];
+            SkeletonBonePose& bone = m_pose[timeline.bone];
             const SkeletonBoneData& base = setup[timeline.bone];
             float v[4];
             if (sample(timeline.rotate, t, 1, v)) bone.rotation = base.rotation + v[0];
@@ -266,14 +268,16 @@ void SkeletonNode::cleanup() {
 // State and drawing
 
 void SkeletonNode::computeWorldTransforms() const {
-    m_world.resize(m_pose.size());
+    m_world.resize(m_data ? m_pose.size() : 0);
+    if (!m_data) return;
+    const std::vector<SkeletonBoneData>& bones = m_data->getBones();
     for (size_t i = 0; i < m_pose.size(); ++i) {
-        const SkeletonBoneData& bone = m_pose[i];
+        const SkeletonBonePose& bone = m_pose[i];
+        const int parent = bones[i].parent;
         AffineTransform local =
             localTransform(bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY);
-        m_world[i] = bone.parent >= 0 && bone.parent < static_cast<int>(i)
-                         ? local.concat(m_world[bone.parent])
-                         : local;
+        m_world[i] =
+            parent >= 0 && parent < static_cast<int>(i) ? local.concat(m_world[parent]) : local;
     }
 }
 
@@ -288,7 +292,8 @@ bool SkeletonNode::getBoneWorldTransform(const std::string& bone, AffineTransfor
 bool SkeletonNode::getBoneLocal(const std::string& bone, SkeletonBoneData& out) const {
     int index = m_data ? m_data->findBone(bone) : -1;
     if (index < 0 || index >= static_cast<int>(m_pose.size())) return false;
-    out = m_pose[index];
+    out = m_data->getBones()[index];
+    static_cast<SkeletonBonePose&>(out) = m_pose[index];
     return true;
 }
 

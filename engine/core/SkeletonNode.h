@@ -97,7 +97,7 @@ private:
     RefPtr<SkeletonData> m_data;
     const SkeletonSkin* m_skin = nullptr;
     std::string m_skinName;
-    std::vector<SkeletonBoneData> m_pose;
+    std::vector<SkeletonBonePose> m_pose;  ///< per bone; names and parents stay in the data
     std::vector<SlotState> m_slots;
     std::map<int, Track> m_tracks;
     float m_timeScale = 1.f;
