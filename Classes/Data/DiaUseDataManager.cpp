@@ -35,6 +35,8 @@ bool DiaUseDataManager::init() {
     addEntry(11, "秘密のレシピ", "No.14", 5, 5);
     addEntry(12, "秘密のレシピ", "No.25", 10, 25);
     addEntry(13, "秘密のレシピ", "No.34", 30, 55);
+    // Locked from the start, so that the first level-up that opens an entry marks it new.
+    updateState();
     return true;
 }
 

@@ -332,7 +332,9 @@ void BaseBeeSprite::runGrowBaby() {
     setPosition(position);
     // Restored buzzkins start with a catch-up tick, so no birth jump or sound.
     if (m_isTimeUpdate) return;
-    updateScale(0.8f);
+    // The birth pop grows from 0.8 to the resting 1.0, so a tap's bounce comes back to 1.0.
+    updateScale(1.0f);
+    setScale(0.8f);
     runWithSpeed(pollen::Spawn::create(pollen::JumpTo::create(0.5f, position, 8.f, 1),
                                        pollen::ScaleTo::create(0.3f, 1.0f)));
     playEffect(kEffectBorn);

@@ -283,6 +283,18 @@ TEST_F(BaseBeeSpriteTest, OneTapPerTouchEachBringingTwoTenths) {
     EXPECT_LE(bee->getElapsedTotal() - before, 0.4 + 0.07);
 }
 
+TEST_F(BaseBeeSpriteTest, ATappedBabyComesBackToItsFullSize) {
+    BaseBeeSprite* bee = addBee(1, 0.0, kInterval, false);
+    ASSERT_EQ(bee->getState(), BEE_STATE_GROW_BABY);
+    EXPECT_FLOAT_EQ(bee->getScale(), 0.8f);  // the birth pop starts small
+    run(0.6);
+    EXPECT_FLOAT_EQ(bee->getScale(), 1.0f);
+    ASSERT_TRUE(bee->runTouch());
+    run(0.6);
+    EXPECT_FLOAT_EQ(bee->getBaseScale(), 1.0f);
+    EXPECT_FLOAT_EQ(bee->getScale(), 1.0f);
+}
+
 TEST_F(BaseBeeSpriteTest, FiveTapsBringTheNextThresholdOneSecondCloser) {
     BaseBeeSprite* bee = addBee(1, 19.3, kInterval, false);
     ASSERT_EQ(bee->getState(), BEE_STATE_GROW_BABY);

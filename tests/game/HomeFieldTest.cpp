@@ -427,11 +427,27 @@ TEST_F(HomeFieldTest, LevelUpThatReleasesADiamondOfferMarksTheShop) {
     species(1)->setState(BEE_DATA_STATE_COLLECTED);
     common()->setLevel(4);
     common()->setExp(HNYCommonInfoEntity::getLevelExp(5) - 1);
-    DiaUseDataManager::sharedInstance()->updateState();  // as the shop does when it opens
     tapSpotOf(addReturnedBee(1));
     EXPECT_EQ(common()->getLevel(), 5);
     EXPECT_TRUE(common()->getIsTabDiaUseNew());
     EXPECT_TRUE(common()->getIsMenuShopNew());
+}
+
+// The diamond-use locks are worked out when the game starts, not only when the shop opens.
+TEST_F(HomeFieldTest, LevelUpMarksTheDiamondShopBeforeTheShopEverOpened) {
+    common()->setLevel(5);
+    common()->setExp(HNYCommonInfoEntity::getLevelExp(6) - 1);
+    startScene();
+    species(1)->setState(BEE_DATA_STATE_COLLECTED);
+    tapSpotOf(addReturnedBee(1));
+    EXPECT_EQ(common()->getLevel(), 6);
+    EXPECT_TRUE(DiaUseDataManager::sharedInstance()->getDataAtId(4)->getIsNew());
+    EXPECT_TRUE(common()->getIsTabDiaUseNew());
+    EXPECT_TRUE(common()->getIsMenuShopNew());
+    EXPECT_TRUE(HNYGameScene::sharedInstance()
+                    ->getInfoLayer()
+                    ->getChildByTag(HNYGameInfoLayer::TAG_SHOP_NEW)
+                    ->isVisible());
 }
 
 TEST_F(HomeFieldTest, LastNewSpeciesCompletesTheBook) {
