@@ -1,5 +1,8 @@
 #include "Parts/MoneyDialogSprite.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "Utils/BitmapFontLabel.h"
@@ -99,7 +102,21 @@ void MoneyDialogSprite::show(const std::string& text, int type, int price, polle
     }
     icon->setVisible(iconFrame != nullptr);
     priceLabel->setVisible(iconFrame != nullptr);
+    showAccount(type == MONEY_DIALOG_TYPE_DIAMOND ? HNYGameManager::sharedInstance()->getDiamondEt()
+                                                  : HNYGameManager::sharedInstance()->getMoneyEt());
     fadeIn();
+}
+
+void MoneyDialogSprite::showAccount(HNYMoneyInfoEntity* account) {
+    MoneySprite* money = getMoneySprite();
+    if (!money || !account) return;
+    m_account = account;
+    money->setAccount(account);
+    // The latest change is counted in, as the money displays show a change.
+    const int now = account->getUsableMoney();
+    const int64_t before = static_cast<int64_t>(now) - account->getLastChangeMoney();
+    updateMoney(static_cast<int>(std::clamp<int64_t>(before, 0, HNYMoneyInfoEntity::MAX_MONEY)),
+                now);
 }
 
 void MoneyDialogSprite::onButtonClick(pollen::Ref* sender) {
@@ -124,8 +141,9 @@ void MoneyDialogSprite::updateMoney(int from, int to) {
 }
 
 void MoneyDialogSprite::onUpdateMoneyEnd() {
-    if (HNYMoneyInfoEntity* honey = HNYGameManager::sharedInstance()->getMoneyEt())
-        honey->setLastChangeMoney(0);
+    HNYMoneyInfoEntity* account =
+        m_account ? m_account : HNYGameManager::sharedInstance()->getMoneyEt();
+    if (account) account->setLastChangeMoney(0);
 }
 
 pollen::Menu* MoneyDialogSprite::getButtonMenu() const {

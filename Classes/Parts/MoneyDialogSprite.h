@@ -1,8 +1,9 @@
 #pragma once
 /// The shop's confirmation dialog: the question, the currency icon with the price, yes and no
-/// buttons and a honey counter. Answered at most once per opening: yes runs the remembered
-/// callback on its target (not retained: the shop that owns the dialog), no plays the close
-/// sound; either way the dialog fades out.
+/// buttons and a counter of the dialog's currency, which counts the account's latest change up
+/// to its spendable amount as the dialog opens. Answered at most once per opening: yes runs
+/// the remembered callback on its target (not retained: the shop that owns the dialog), no
+/// plays the close sound; either way the dialog fades out.
 
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/Selectors.h"
 
 class BitmapFontLabel;
+class HNYMoneyInfoEntity;
 
 namespace pollen {
 class Menu;
@@ -42,7 +44,7 @@ public:
     virtual void onButtonClick(pollen::Ref* sender);
     /// Counts the honey counter from `from` to `to`.
     virtual void updateMoney(int from, int to);
-    /// The counter has finished: the honey account's last change is spent.
+    /// The counter has finished: the counted account's last change is spent.
     void onUpdateMoneyEnd() override;
 
     pollen::Menu* getButtonMenu() const;
@@ -53,7 +55,9 @@ public:
 
 private:
     using DialogSprite::show;
+    void showAccount(HNYMoneyInfoEntity* account);
 
     pollen::Ref* m_target = nullptr;
     pollen::SEL_CallFunc m_callback = nullptr;
+    HNYMoneyInfoEntity* m_account = nullptr;  ///< the counted currency; the game manager's
 };

@@ -1,7 +1,5 @@
 #include "Parts/MoneySprite.h"
 
-#include <cstdint>
-
 #include "Common/HNYGameManager.h"
 #include "core/LabelBMFont.h"
 
@@ -12,13 +10,17 @@ constexpr const char kCountKey[] = "MoneySprite.count";
 constexpr const char kEndKey[] = "MoneySprite.end";
 constexpr float kDiffRise = 20.f;
 
-std::string formatMoney(int64_t amount) {
-    HNYMoneyInfoEntity* honey = HNYGameManager::sharedInstance()->getMoneyEt();
-    const int value = static_cast<int>(amount);
-    return honey ? honey->getFormattedMoney(value, true) : std::to_string(value);
+}  // namespace
+
+HNYMoneyInfoEntity* MoneySprite::getAccount() const {
+    return m_account ? m_account : HNYGameManager::sharedInstance()->getMoneyEt();
 }
 
-}  // namespace
+std::string MoneySprite::formatMoney(int64_t amount) const {
+    HNYMoneyInfoEntity* account = getAccount();
+    const int value = static_cast<int>(amount);
+    return account ? account->getFormattedMoney(value, true) : std::to_string(value);
+}
 
 MoneySprite* MoneySprite::create() {
     return pollen::createWithInit<MoneySprite>();

@@ -1,8 +1,14 @@
 #pragma once
-/// An animated honey counter: counts from an old to a new amount in 20 steps of 0.03 s with
+/// An animated money counter: counts from an old to a new amount in 20 steps of 0.03 s with
 /// the difference still to go shown above it, then tells its delegate after a 0.7 s pause.
+/// It counts honey unless given another account.
+
+#include <cstdint>
+#include <string>
 
 #include "core/Sprite.h"
+
+class HNYMoneyInfoEntity;
 
 namespace pollen {
 class LabelBMFont;
@@ -33,6 +39,10 @@ public:
     virtual void setDelegate(IMoneySprite* delegate) { m_delegate = delegate; }
     /// Starts counting from `from` to `to` (any count under way is dropped).
     virtual void updateMoney(int from, int to);
+    /// The account whose unit the amounts are written with (not owned: the game manager's
+    /// accounts live as long as the process); null means honey.
+    void setAccount(HNYMoneyInfoEntity* account) { m_account = account; }
+    HNYMoneyInfoEntity* getAccount() const;
     /// One step of the count.
     virtual void onUpdateMoney();
     virtual void onUpdateMoneyEnd();
@@ -46,9 +56,11 @@ public:
 private:
     void cancelCount();
     void scheduleEnd();
+    std::string formatMoney(int64_t amount) const;
 
     int m_toMoney = 0;
     int m_fromMoney = 0;
     int m_step = 0;
     IMoneySprite* m_delegate = nullptr;
+    HNYMoneyInfoEntity* m_account = nullptr;
 };

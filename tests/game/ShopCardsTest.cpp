@@ -13,6 +13,7 @@
 #include "Utils/BitmapFontLabel.h"
 #include "backend/headless/RecordingAudioBackend.h"
 #include "core/AudioEngine.h"
+#include "core/LabelBMFont.h"
 #include "core/Menu.h"
 #include "core/Scene.h"
 #include "core/SpriteFrameCache.h"
@@ -495,6 +496,48 @@ TEST_F(ShopCardsTest, DialogIsAnsweredAtMostOnce) {
         tap(c.second);
         EXPECT_EQ(clicks->yes, c.yes);
         EXPECT_EQ(countEffect("game_control_close.mp3"), c.closeSounds);
+    }
+}
+
+// The counter shows the dialog's currency as it stands, counting its latest change in.
+TEST_F(ShopCardsTest, DialogCountsItsCurrencyUpToTheSpendableAmount) {
+    struct Case {
+        int type;
+        int start;   ///< the balance when the dialog is built
+        int change;  ///< then added (or spent, negative)
+        const char* shown;
+    };
+    const Case cases[] = {
+        {MONEY_DIALOG_TYPE_HONEY, 500000, -359, "499641"},
+        {MONEY_DIALOG_TYPE_HONEY, 1000, 250, "1250"},
+        {MONEY_DIALOG_TYPE_DIAMOND, 60, 1, "61"},
+        {MONEY_DIALOG_TYPE_DIAMOND, 61, -3, "58"},
+    };
+    runScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        HNYGameManager* manager = HNYGameManager::sharedInstance();
+        HNYMoneyInfoEntity* honey = manager->getMoneyEt();
+        HNYMoneyInfoEntity* diamond = manager->getDiamondEt();
+        HNYMoneyInfoEntity* account = c.type == MONEY_DIALOG_TYPE_HONEY ? honey : diamond;
+        HNYMoneyInfoEntity* other = account == honey ? diamond : honey;
+        account->useMoney(account->getMoney());
+        account->addMoney(c.start);
+        other->setLastChangeMoney(7);
+        MoneyDialogSprite* dialog = MoneyDialogSprite::create();
+        pollen::Director::getInstance()->getRunningScene()->addChild(dialog);
+        if (c.change > 0)
+            account->addMoney(c.change);
+        else
+            account->useMoney(-c.change);
+
+        dialog->show("text", c.type, 100, nullptr, nullptr);
+        EXPECT_EQ(dialog->getMoneySprite()->getFromMoney(), c.start);
+        EXPECT_EQ(dialog->getMoneySprite()->getToMoney(), c.start + c.change);
+        run(1.5);
+        EXPECT_EQ(dialog->getMoneySprite()->getMoneyLabel()->getString(), c.shown);
+        EXPECT_EQ(account->getLastChangeMoney(), 0);
+        EXPECT_EQ(other->getLastChangeMoney(), 7);  // the other currency's change is kept
     }
 }
 
