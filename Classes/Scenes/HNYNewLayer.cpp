@@ -10,6 +10,8 @@
 #include "Scenes/HNYMsgLayer.h"
 #include "Utils/BitmapFontLabel.h"
 #include "Utils/Utils.h"
+#include "core/ActionEase.h"
+#include "core/ActionInstant.h"
 #include "core/ActionInterval.h"
 #include "core/FileUtils.h"
 #include "core/LayerColor.h"
@@ -36,6 +38,9 @@ const pollen::Vec2 kFrameOffset(0.f, 4.f);
 const pollen::Vec2 kHintOffset(26.f, 11.f);
 const pollen::Vec2 kAnimationOffset(0.f, 150.f);
 constexpr const char kAnimationName[] = "new_bee";
+constexpr int kActionPopIn = 1;
+// The backdrop pops with the card: larger than the screen, it covers it at every scale.
+constexpr float kBackdropOversize = 1.5f;
 
 }  // namespace
 
@@ -50,10 +55,15 @@ bool HNYNewLayer::init() {
     const pollen::Vec2 c = Utils::getCenterPos();
     const pollen::Size win = Utils::getScreenSize();
     const float labelScale = HNYGameManager::sharedInstance()->getScale();
+    // Scaled about the screen centre for the pop-in.
+    ignoreAnchorPointForPosition(false);
+    setAnchorPoint(pollen::Vec2(0.5f, 0.5f));
+    setPosition(c);
 
     // A dark backdrop that takes every touch and does nothing with it.
     pollen::LayerColor* back =
-        pollen::LayerColor::create(pollen::Color4B(0, 0, 0, kBackAlpha), win.width, win.height);
+        pollen::LayerColor::create(pollen::Color4B(0, 0, 0, kBackAlpha),
+                                   win.width * kBackdropOversize, win.height * kBackdropOversize);
     pollen::MenuItemSprite* backItem = pollen::MenuItemSprite::create(back, nullptr);
     backItem->setPosition(c);
     pollen::Menu* backMenu = pollen::Menu::create();
@@ -162,11 +172,35 @@ void HNYNewLayer::show() {
     }
     updateData(bee);
     setVisible(true);
+    popIn();
     HNYSoundManager::sharedInstance()->playEff(kEffectNew);
 }
 
 void HNYNewLayer::hide() {
+    stopActionByTag(kActionPopIn);
+    setScale(1.f);
     setVisible(false);
+}
+
+void HNYNewLayer::popIn() {
+    stopActionByTag(kActionPopIn);
+    if (pollen::Menu* menu = getMenu()) menu->setEnabled(false);
+    setScale(POP_START_SCALE);
+    pollen::Action* pop = pollen::Sequence::create(
+        pollen::EaseBackOut::create(pollen::ScaleTo::create(POP_SECONDS, 1.f)),
+        pollen::DelayTime::create(TAP_DELAY_SECONDS),
+        pollen::CallFunc::create(this, POLLEN_CALLFUNC_SELECTOR(HNYNewLayer::onPopInEnd)));
+    pop->setTag(kActionPopIn);
+    runAction(pop);
+}
+
+void HNYNewLayer::onPopInEnd() {
+    if (pollen::Menu* menu = getMenu()) menu->setEnabled(true);
+}
+
+bool HNYNewLayer::getIsTakingTaps() const {
+    pollen::Menu* menu = getMenu();
+    return menu && menu->isEnabled();
 }
 
 void HNYNewLayer::updateData(BeeDataEntity* bee) {

@@ -1,7 +1,8 @@
 #pragma once
 /// The full-screen card that presents a newly found buzzkin species, with buttons to post it
 /// to the social networks the device offers and a bobbing hint bubble while today's posting
-/// gift is still to be had. Hidden between discoveries.
+/// gift is still to be had. Hidden between discoveries. The card pops in, and its buttons take
+/// no tap until a moment after: the card opens under a finger that is busy collecting.
 
 #include <string>
 
@@ -35,6 +36,10 @@ public:
     static constexpr int TAG_ANIMATION = 12;
     static constexpr int TOUCH_PRIORITY_BACK = -130;
     static constexpr int TOUCH_PRIORITY_BUTTONS = -131;
+    static constexpr float POP_START_SCALE = 0.8f;
+    static constexpr float POP_SECONDS = 0.15f;
+    /// From the end of the pop-in to the first tap the buttons take.
+    static constexpr float TAP_DELAY_SECONDS = 0.5f;
 
     static HNYNewLayer* create();
     bool init() override;
@@ -50,10 +55,14 @@ public:
     const std::string& getBeeName() const { return m_beeName; }
     pollen::Menu* getMenu() const;
     pollen::MenuItemSprite* getButton(int tag) const;
+    /// The buttons take taps (the pop-in and the moment after it are over).
+    bool getIsTakingTaps() const;
 
 private:
     void addSnsButton(pollen::Menu* menu, int tag, int snsType, const char* normal,
                       const char* selected, float& x);
+    void popIn();
+    void onPopInEnd();
 
     bool m_isSnsEnable = false;
     std::string m_beeName;

@@ -61,6 +61,9 @@ protected:
         return seen;
     }
 
+    /// Until the card has popped in and a moment after, its buttons take no tap.
+    void waitForTheCard() { run(HNYNewLayer::POP_SECONDS + HNYNewLayer::TAP_DELAY_SECONDS + 0.05); }
+
     void closeCard() {
         pollen::MenuItemSprite* close = newLayer()->getButton(HNYNewLayer::TAG_CLOSE);
         ASSERT_NE(close, nullptr);
@@ -140,6 +143,30 @@ TEST_F(MsgLayerTest, ANewSpeciesOpensTheCardAndTheRestWaitsUntilItIsClosed) {
     EXPECT_EQ(shown(), "new_item");
     EXPECT_EQ(watch(2), (std::vector<std::string>{"new_item", "levelup", ""}));
     EXPECT_EQ(countEffect(kEffectMsg), 4);
+}
+
+// The card opens while the player's finger is busy with the buzzkins under its close button.
+TEST_F(MsgLayerTest, TheCardTakesNoTapUntilAMomentAfterItsPopIn) {
+    startGameScene();
+    queue()->addNewBeeId(2);
+    queue()->addType(MSG_TYPE_NEW_BEE);
+    ASSERT_TRUE(newLayer()->isVisible());
+    EXPECT_FLOAT_EQ(newLayer()->getScale(), HNYNewLayer::POP_START_SCALE);
+    EXPECT_FALSE(newLayer()->getIsTakingTaps());
+    closeCard();
+    EXPECT_TRUE(newLayer()->isVisible());
+
+    run(HNYNewLayer::POP_SECONDS + 0.02);
+    EXPECT_FLOAT_EQ(newLayer()->getScale(), 1.f);
+    closeCard();  // popped in, but the moment after is not over
+    EXPECT_TRUE(newLayer()->isVisible());
+    EXPECT_EQ(countEffect(kEffectClose), 0);
+
+    run(HNYNewLayer::TAP_DELAY_SECONDS);
+    EXPECT_TRUE(newLayer()->getIsTakingTaps());
+    closeCard();
+    EXPECT_FALSE(newLayer()->isVisible());
+    EXPECT_EQ(countEffect(kEffectClose), 1);
 }
 
 TEST_F(MsgLayerTest, TheLastSpeciesShowsItsCardBeforeTheBookComplete) {
@@ -276,6 +303,7 @@ TEST_F(MsgLayerTest, PostingButtonsPostTheFindWithAScreenshot) {
         ASSERT_TRUE(newLayer()->isVisible());
         EXPECT_TRUE(newLayer()->getChildByTag(HNYNewLayer::TAG_HINT)->isVisible());
 
+        waitForTheCard();
         tap(centreOf(newLayer()->getButton(c.tag)));
         const std::string name = BeeDataManager::sharedInstance()->getDataAtId(2)->getName();
         const std::string comment =
@@ -310,6 +338,7 @@ TEST_F(MsgLayerTest, TheBackdropTakesEveryTouchWhileTheCardIsOpen) {
     EXPECT_EQ(lowerTaps, 0);
     EXPECT_TRUE(newLayer()->isVisible());
 
+    waitForTheCard();
     closeCard();
     tap(pollen::Vec2(20, 20));
     EXPECT_EQ(lowerTaps, 1);
