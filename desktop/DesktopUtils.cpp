@@ -79,8 +79,28 @@ fs::path dataFolder() {
 
 }  // namespace
 
+const std::vector<DesktopUtils::SandboxPrice>& DesktopUtils::sandboxPrices() {
+    // clang-format off
+    static const std::vector<SandboxPrice> prices = {
+        {"vo.zorava.buzzkin.charge1", "¥120"},
+        {"vo.zorava.buzzkin.charge2", "¥600"},
+        {"vo.zorava.buzzkin.charge3", "¥1,200"},
+        {"vo.zorava.buzzkin.charge4", "¥2,400"},
+    };
+    // clang-format on
+    return prices;
+}
+
 DesktopUtils::DesktopUtils() {
     m_purchaseGetinfoState = SANDBOX_GETINFO_STATE;
+    reportSandboxPrices();
+}
+
+void DesktopUtils::reportSandboxPrices() {
+    // The phone's store side asks for its products when the game starts and reports each
+    // price; the sandbox knows its prices at once.
+    for (const SandboxPrice& price : sandboxPrices())
+        updatePurchasePrice(price.productId, price.priceText);
 }
 
 DesktopUtils::~DesktopUtils() {
@@ -151,7 +171,20 @@ void DesktopUtils::writePost(int snsType, const std::string& text, const std::st
 
 void DesktopUtils::showRankView() {
     record("showRankView");
-    pollen::log("DesktopUtils: ranking %s", rankingScore(RANK_ID_TOTAL_HONEY).c_str());
+    const std::string message = rankingMessage();
+    pollen::log("DesktopUtils: %s: %s", RANKING_TITLE, message.c_str());
+    if (m_interactive && m_rankingHook) m_rankingHook(RANKING_TITLE, message);
+}
+
+std::string DesktopUtils::rankingMessage() const {
+    const auto scores = readRanking(dataFolder() / RANKING_FILE);
+    if (scores.empty()) return "まだ記録がありません。";
+    std::string message;
+    for (const auto& [board, score] : scores) {
+        const std::string name = board == RANK_ID_TOTAL_HONEY ? "あつめたハニー" : board;
+        message += (message.empty() ? "" : "\n") + name + "：" + score;
+    }
+    return message;
 }
 
 void DesktopUtils::submitRankData(const std::string& leaderboardId, const std::string& score) {
@@ -304,10 +337,14 @@ DesktopUtils::DialogHook DesktopUtils::sdlMessageBoxDialog() {
 }
 
 DesktopUtils::AlertHook DesktopUtils::sdlMessageBoxAlert() {
-    return [](const std::string& message) {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "バズキン", message.c_str(),
+    return [show = sdlMessageBox()](const std::string& message) { show("バズキン", message); };
+}
+
+DesktopUtils::MessageHook DesktopUtils::sdlMessageBox() {
+    return [](const std::string& title, const std::string& message) {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
                                      SDL_GetKeyboardFocus()) != 0)
-            pollen::log("DesktopUtils: cannot show the alert: %s", SDL_GetError());
+            pollen::log("DesktopUtils: cannot show the message: %s", SDL_GetError());
     };
 }
 

@@ -3,8 +3,10 @@
 /// recorded for scripts (expect-call). Answers wait for the script (dialog, purchase, social
 /// post, advertisement) unless a window front end made the bridge interactive, where dialogs
 /// go to a hook (an SDL message box), purchases complete in a sandbox and posts and
-/// advertisements close by themselves. Social posts are written to posts/ in the data folder
-/// (text and a copy of the screenshot), rankings to ranking.txt; advertisements are log lines.
+/// advertisements close by themselves. The sandbox store reports its products' prices as the
+/// phone's store does when the game starts. Social posts are written to posts/ in the data
+/// folder (text and a copy of the screenshot); rankings are kept in ranking.txt and shown as a
+/// message (a hook in a window, a log line in both); advertisements are log lines.
 
 #include <functional>
 #include <string>
@@ -21,11 +23,21 @@ public:
     using DialogHook = std::function<bool(const std::string& title, const std::string& message,
                                           const std::string& yes, const std::string& no)>;
     using AlertHook = std::function<void(const std::string& message)>;
+    /// Shows a message under a title (the ranking).
+    using MessageHook = std::function<void(const std::string& title, const std::string& message)>;
     using ExitHook = std::function<void()>;
     /// Seconds of play a sandbox purchase takes in a window.
     static constexpr float SANDBOX_PURCHASE_SECONDS = 0.5f;
     /// The store information state the sandbox reports: ready.
     static constexpr int SANDBOX_GETINFO_STATE = 2;
+    /// What the sandbox store charges for each product, as the phone's store writes a price
+    /// for a Japanese account.
+    struct SandboxPrice {
+        const char* productId;
+        const char* priceText;
+    };
+    static const std::vector<SandboxPrice>& sandboxPrices();
+    static constexpr const char RANKING_TITLE[] = "ランキング";
 
     DesktopUtils();
     ~DesktopUtils() override;
@@ -34,10 +46,12 @@ public:
     void setInteractive(bool interactive) { m_interactive = interactive; }
     void setDialogHook(DialogHook hook) { m_dialogHook = std::move(hook); }
     void setAlertHook(AlertHook hook) { m_alertHook = std::move(hook); }
+    void setRankingHook(MessageHook hook) { m_rankingHook = std::move(hook); }
     void setExitHook(ExitHook hook) { m_exitHook = std::move(hook); }
     /// Hooks that show SDL message boxes (a window and its video subsystem must be up).
     static DialogHook sdlMessageBoxDialog();
     static AlertHook sdlMessageBoxAlert();
+    static MessageHook sdlMessageBox();
     bool isExitRequested() const { return m_exitRequested; }
 
     // --- OsUtils ----------------------------------------------------------------------------
@@ -73,16 +87,20 @@ public:
 
     /// Scores kept in ranking.txt, by leaderboard ("" when none).
     std::string rankingScore(const std::string& leaderboardId) const;
+    /// What the ranking button shows: every leaderboard kept in ranking.txt with its score.
+    std::string rankingMessage() const;
 
 private:
     void record(const std::string& name, std::vector<std::string> args = {});
     void writePost(int snsType, const std::string& text, const std::string& imagePath);
     void storeRanking(const std::string& leaderboardId, const std::string& score);
+    void reportSandboxPrices();
 
     std::vector<RecordedCall> m_calls;
     bool m_interactive = false;
     DialogHook m_dialogHook;
     AlertHook m_alertHook;
+    MessageHook m_rankingHook;
     ExitHook m_exitHook;
     bool m_exitRequested = false;
 

@@ -65,10 +65,13 @@ int runPlay(const Options& o) {
     platform->setInteractive(true);
     platform->setDialogHook(DesktopUtils::sdlMessageBoxDialog());
     platform->setAlertHook(DesktopUtils::sdlMessageBoxAlert());
+    platform->setRankingHook(DesktopUtils::sdlMessageBox());
     platform->setExitHook([&window] { window.requestQuit(); });
     OsUtils::setSharedUtils(std::move(utils));
 
-    // The phone's renderer starts the game when its surface exists; the window's frame is ours.
+    // The phone's renderer starts the game when its surface exists; the window's frame is ours,
+    // shown at the zoom, which decides between the small and the large content.
+    AppDelegate::setDisplayZoom(static_cast<float>(o.zoom));
     NativeInit::init(o.frameWidth, o.frameHeight, [] { return std::make_unique<AppDelegate>(); });
     window.setView(pollen::Director::getInstance()->getOpenGLView());
     window.onBackground = [] {

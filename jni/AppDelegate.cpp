@@ -20,27 +20,33 @@ constexpr const char* ATLASES[] = {"zav_parts_1", "game_parts_1", "game_parts_2"
 // The title's background and its version label's font page.
 constexpr const char* TITLE_PICTURES[] = {"top_bg.png", "fnt_version.png"};
 
+float s_displayZoom = 1.f;
+
 /// Design resolution, content scale and resource folder for the frame and the platform.
 void chooseResolution(pollen::Director* director, pollen::GLView* view) {
     const pollen::Size frame = view->getFrameSize();
     const pollen::TargetPlatform platform = pollen::Application::getTargetPlatform();
-    std::string folder = "sd";
+    bool large = false;
     if (platform == pollen::TARGET_PLATFORM_IPHONE || platform == pollen::TARGET_PLATFORM_IPAD) {
         if (frame.width == 1136.f || frame.height == 1136.f)
             view->setDesignResolutionSize(320, 568, pollen::RESOLUTION_POLICY_EXACT_FIT);
         else
             view->setDesignResolutionSize(320, 480, pollen::RESOLUTION_POLICY_SHOW_ALL);
-        if (frame.width >= 640.f) {
-            director->setContentScaleFactor(2.f);
-            folder = "hd";
-        }
+        large = frame.width >= 640.f;
     } else {
         view->setDesignResolutionSize(320, 480, pollen::RESOLUTION_POLICY_EXACT_FIT);
     }
-    pollen::FileUtils::getInstance()->setSearchResolutionsOrder({folder});
+    // An enlarged frame shows twice the pixels or more: the small art would only be blown up.
+    if (s_displayZoom >= 2.f) large = true;
+    if (large) director->setContentScaleFactor(2.f);
+    pollen::FileUtils::getInstance()->setSearchResolutionsOrder({large ? "hd" : "sd"});
 }
 
 }  // namespace
+
+void AppDelegate::setDisplayZoom(float zoom) {
+    s_displayZoom = zoom > 0.f ? zoom : 1.f;
+}
 
 std::vector<std::string> AppDelegate::launchPictures() {
     std::vector<std::string> pictures;

@@ -13,6 +13,10 @@ class AppDelegate : public pollen::Application {
 public:
     /// The atlases' pages and the title's pictures, decoded side by side at launch.
     static std::vector<std::string> launchPictures();
+    /// Window pixels per frame pixel where the frame is shown enlarged (the desktop window's
+    /// zoom); from 2 on the launch takes the large content, as a retina phone does. A phone
+    /// shows its frame as it is: 1.
+    static void setDisplayZoom(float zoom);
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

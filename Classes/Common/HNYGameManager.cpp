@@ -15,9 +15,15 @@ namespace {
 
 HNYGameManager* s_sharedInstance = nullptr;
 
-// Store pages of the game, shortened for social posts.
-constexpr const char kStoreLinkIos[] = "https://example.com/bzk-ios";
-constexpr const char kStoreLinkAndroid[] = "https://example.com/bzk-and";
+// Store pages of the game, shortened for social posts; set by the build (BUZZKIN_STORE_LINKS).
+#ifndef BUZZKIN_STORE_LINK_IOS
+#define BUZZKIN_STORE_LINK_IOS ""
+#endif
+#ifndef BUZZKIN_STORE_LINK_ANDROID
+#define BUZZKIN_STORE_LINK_ANDROID ""
+#endif
+constexpr const char kStoreLinkIos[] = BUZZKIN_STORE_LINK_IOS;
+constexpr const char kStoreLinkAndroid[] = BUZZKIN_STORE_LINK_ANDROID;
 
 }  // namespace
 
@@ -123,16 +129,27 @@ void HNYGameManager::onEndPurchase(pollen::Ref* object) {
 }
 
 std::string HNYGameManager::getSnsComment(bool withRate, const std::string& text) const {
+    const float rate = withRate ? BeeDataManager::sharedInstance()->getCollectRate() : 0.f;
+    return composeSnsComment(text, withRate, rate, kStoreLinkIos, kStoreLinkAndroid);
+}
+
+const char* HNYGameManager::getStoreLinkIos() {
+    return kStoreLinkIos;
+}
+
+const char* HNYGameManager::getStoreLinkAndroid() {
+    return kStoreLinkAndroid;
+}
+
+std::string HNYGameManager::composeSnsComment(const std::string& text, bool withRate,
+                                              float collectRate, const std::string& linkIos,
+                                              const std::string& linkAndroid) {
     std::string comment = "【あつめて！バズキン】";
     comment += text;
-    if (withRate) {
-        const float rate = BeeDataManager::sharedInstance()->getCollectRate();
-        comment += pollen::stringFormat("図鑑コンプ率 %.0f％！", rate * 100.0f);
-    }
-    comment += " [iOS]";
-    comment += kStoreLinkIos;
-    comment += " [Android]";
-    comment += kStoreLinkAndroid;
+    if (withRate) comment += pollen::stringFormat("図鑑コンプ率 %.0f％！", collectRate * 100.0f);
+    // A build without its store links posts no placeholder in their place.
+    if (!linkIos.empty()) comment += " [iOS]" + linkIos;
+    if (!linkAndroid.empty()) comment += " [Android]" + linkAndroid;
     comment += " ";
     return comment;
 }

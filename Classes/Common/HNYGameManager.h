@@ -55,6 +55,14 @@ public:
     void onEndPurchase(pollen::Ref* object);
     /// The text of a social post.
     std::string getSnsComment(bool withRate, const std::string& text) const;
+    /// The two short links to the game's store pages that the posts carry: the build's one
+    /// setting BUZZKIN_STORE_LINKS ("iOS link;Android link", see the README). Empty until set.
+    static const char* getStoreLinkIos();
+    static const char* getStoreLinkAndroid();
+    /// The post text with the given store links; a link left empty is left out with its store.
+    static std::string composeSnsComment(const std::string& text, bool withRate, float collectRate,
+                                         const std::string& linkIos,
+                                         const std::string& linkAndroid);
 
     /// Resumes the animation, but only for the party that stopped it.
     void startAnimation(kControlType control);

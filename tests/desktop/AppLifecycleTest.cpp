@@ -11,6 +11,7 @@
 #include "backend/headless/HeadlessHost.h"
 #include "core/Application.h"
 #include "core/BMFontConfiguration.h"
+#include "core/FileUtils.h"
 #include "core/GLView.h"
 #include "core/Scene.h"
 #include "core/SkeletonData.h"
@@ -157,6 +158,50 @@ TEST_F(AppLifecycleTest, EveryPictureDecodedAheadIsInUseOnceItsScreenIsBuilt) {
         pollen::SkeletonData::purgeCache();
         pollen::TextureCache::getInstance()->removeAllTextures();
     }
+}
+
+// The desktop window shows the phone's frame enlarged: from a zoom of 2 its pixels call for the
+// large content, as a retina phone's do.
+TEST_F(AppLifecycleTest, TheLargeContentIsTakenWhereTheFrameShowsTwiceThePixels) {
+    struct Case {
+        pollen::TargetPlatform platform;
+        int width, height;
+        float zoom;
+        const char* folder;
+        float contentScale;
+    };
+    const Case cases[] = {
+        {pollen::TARGET_PLATFORM_ANDROID, 320, 480, 1.f, "sd", 1.f},
+        {pollen::TARGET_PLATFORM_ANDROID, 320, 480, 2.f, "hd", 2.f},
+        {pollen::TARGET_PLATFORM_ANDROID, 1080, 1920, 1.f, "sd", 1.f},
+        {pollen::TARGET_PLATFORM_IPHONE, 320, 480, 1.f, "sd", 1.f},
+        {pollen::TARGET_PLATFORM_IPHONE, 320, 480, 3.f, "hd", 2.f},
+        {pollen::TARGET_PLATFORM_IPHONE, 640, 960, 1.f, "hd", 2.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at zoom " << c.zoom);
+        pollen::Application::setTargetPlatform(c.platform);
+        AppDelegate::setDisplayZoom(c.zoom);
+        desktop::Options options;
+        options.dataDir = m_dataDir;
+        options.frameWidth = c.width;
+        options.frameHeight = c.height;
+        pollen::HeadlessHost host(desktop::headlessOptions(options));
+        std::string error;
+        ASSERT_TRUE(host.prepare(error)) << error;
+        host.launch(std::make_unique<AppDelegate>());
+        host.runFrame();
+        EXPECT_EQ(pollen::FileUtils::getInstance()->getSearchResolutionsOrder(),
+                  std::vector<std::string>{c.folder});
+        EXPECT_FLOAT_EQ(pollen::Director::getInstance()->getContentScaleFactor(), c.contentScale);
+        EXPECT_FLOAT_EQ(HNYGameManager::sharedInstance()->getScale(), c.contentScale * 0.5f);
+        host.shutDown();
+        resetSingletons();
+        pollen::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        pollen::TextureCache::getInstance()->removeAllTextures();
+    }
+    AppDelegate::setDisplayZoom(1.f);
+    pollen::Application::setTargetPlatform(pollen::TARGET_PLATFORM_ANDROID);
 }
 
 TEST_F(AppLifecycleTest, NativeInitStartsOnceThenOnlyReloadsTheGraphics) {

@@ -9,6 +9,8 @@
 #include "../game/GameTestFixture.h"
 #include "Common/NotificationDialogValue.h"
 #include "Common/PurchaseResultValue.h"
+#include "Data/DiaBuyDataEntity.h"
+#include "Data/DiaBuyDataManager.h"
 #include "core/Application.h"
 #include "core/Scene.h"
 
@@ -191,6 +193,41 @@ TEST_F(DesktopUtilsTest, TheRankingKeepsTheBestScoreOfEachBoard) {
     EXPECT_EQ(m_utils->rankingScore("honey"), "1500");
     EXPECT_EQ(m_utils->rankingScore("other"), "7");
     EXPECT_EQ(readFile(data() / "ranking.txt"), "honey\t1500\nother\t7\n");
+}
+
+TEST_F(DesktopUtilsTest, TheRankingButtonShowsTheRankingKept) {
+    std::vector<std::string> shown;
+    m_utils->setRankingHook([&](const std::string& title, const std::string& message) {
+        shown.push_back(title + "|" + message);
+    });
+    m_utils->showRankView();
+    EXPECT_TRUE(hasLog("ランキング: まだ記録がありません。"));
+    EXPECT_TRUE(shown.empty());  // a script reads the log; only a window shows a box
+
+    m_utils->setInteractive(true);
+    m_utils->submitRankData(RANK_ID_TOTAL_HONEY, "1500");
+    m_utils->submitRankData("other", "7");
+    m_utils->showRankView();
+    EXPECT_EQ(shown, std::vector<std::string>{"ランキング|other：7\nあつめたハニー：1500"});
+    EXPECT_TRUE(hasLog("ランキング: other：7\nあつめたハニー：1500"));
+}
+
+// --- The sandbox store -----------------------------------------------------------------------
+
+TEST_F(DesktopUtilsTest, TheSandboxStoreReportsEveryProductsPrice) {
+    // Reported when the bridge starts, as the phone's store does when the game starts.
+    const auto& products = DiaBuyDataManager::sharedInstance()->getList();
+    ASSERT_EQ(products.size(), DesktopUtils::sandboxPrices().size());
+    for (const auto& data : products) {
+        auto* product = static_cast<DiaBuyDataEntity*>(data.get());
+        SCOPED_TRACE(product->getProductId());
+        EXPECT_TRUE(product->getEnable());
+        EXPECT_EQ(product->getMoneyStr().rfind("¥", 0), 0u) << product->getMoneyStr();
+    }
+    EXPECT_EQ(DiaBuyDataManager::sharedInstance()
+                  ->getDataByProductId("vo.zorava.buzzkin.charge3")
+                  ->getMoneyStr(),
+              "¥1,200");
 }
 
 // --- Window mode -----------------------------------------------------------------------------

@@ -184,23 +184,39 @@ TEST_F(GameManagerTest, ViewsAreForwardedToTheDevice) {
 
 // --- Social post text --------------------------------------------------------------------
 
-TEST_F(GameManagerTest, PostTextWithoutRate) {
-    const std::string text = HNYGameManager::sharedInstance()->getSnsComment(false, "");
-    EXPECT_EQ(text.rfind("【あつめて！バズキン】 [iOS]", 0), 0u) << text;
-    const size_t android = text.find(" [Android]");
-    ASSERT_NE(android, std::string::npos) << text;
-    EXPECT_GT(android, text.find(" [iOS]") + 6);  // a link follows each store
-    EXPECT_GT(text.size(), android + 11);
-    EXPECT_EQ(text.back(), ' ');
-    EXPECT_EQ(text.find("図鑑コンプ率"), std::string::npos);
+TEST_F(GameManagerTest, PostTextCarriesTheStoreLinksThatAreSet) {
+    struct Case {
+        bool withRate;
+        const char* text;
+        const char* ios;
+        const char* android;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, "", "https://a.example/i", "https://a.example/a",
+         "【あつめて！バズキン】 [iOS]https://a.example/i [Android]https://a.example/a "},
+        {true, "おすすめアプリ！", "https://a.example/i", "https://a.example/a",
+         "【あつめて！バズキン】おすすめアプリ！図鑑コンプ率 3％！ [iOS]https://a.example/i "
+         "[Android]https://a.example/a "},
+        {false, "", "", "", "【あつめて！バズキン】 "},
+        {false, "x", "", "https://a.example/a",
+         "【あつめて！バズキン】x [Android]https://a.example/a "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        // A new player has found 1 of 36 species: 2.8 % prints as 3.
+        EXPECT_EQ(
+            HNYGameManager::composeSnsComment(c.text, c.withRate, 1.f / 36.f, c.ios, c.android),
+            c.expected);
+    }
 }
 
-TEST_F(GameManagerTest, PostTextWithRate) {
-    // A new player has found 1 of 36 species: 2.8 % prints as 3.
-    const std::string text =
-        HNYGameManager::sharedInstance()->getSnsComment(true, "おすすめアプリ！");
-    EXPECT_EQ(text.rfind("【あつめて！バズキン】おすすめアプリ！図鑑コンプ率 3％！ [iOS]", 0), 0u)
-        << text;
+TEST_F(GameManagerTest, PostTextUsesTheBuildsStoreLinks) {
+    const std::string text = HNYGameManager::sharedInstance()->getSnsComment(true, "t");
+    EXPECT_EQ(text, HNYGameManager::composeSnsComment("t", true, 1.f / 36.f,
+                                                      HNYGameManager::getStoreLinkIos(),
+                                                      HNYGameManager::getStoreLinkAndroid()));
+    EXPECT_EQ(text.find("example.com"), std::string::npos);
 }
 
 // --- Animation control -------------------------------------------------------------------
