@@ -33,7 +33,7 @@ std::string usageText() {
     return "usage:\n"
            "  buzzkin [play] [--data DIR] [--zoom N] [--platform android|ios] [--frame WxH]\n"
            "  buzzkin script FILE [--data DIR] [--platform P] [--frame WxH] [--seed N]\n"
-           "                 [--renderer software|gles]\n"
+           "                 [--renderer software|gles] [--check-layout]\n"
            "  buzzkin demo [--data DIR] [--minutes N] [--seed N]\n"
            "  buzzkin store dump|get KEY|set KEY TYPE VALUE|delete KEY [--data DIR]\n";
 }
@@ -75,6 +75,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
         if (a.rfind("--", 0) != 0) {
             operands.push_back(a);
+            continue;
+        }
+        if (a == "--check-layout") {
+            o.checkLayout = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -132,6 +136,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 result.error = "unexpected argument: " + operands[0];
                 return result;
             }
+    }
+    if (o.checkLayout && o.command != Command::SCRIPT) {
+        result.error = "--check-layout is for script";
+        return result;
     }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return result;

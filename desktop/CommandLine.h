@@ -23,6 +23,7 @@ struct Options {
     std::optional<uint32_t> seed;
     std::string renderer = "software";  ///< script: software or gles
     double minutes = 60.0;              ///< demo
+    bool checkLayout = false;           ///< script: the layout check after every advance
 };
 
 struct ParseResult {

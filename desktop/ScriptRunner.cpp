@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/Node.h"
 #include "core/Scene.h"
+#include "core/TransitionScene.h"
 #include "core/UserDefault.h"
 
 namespace desktop {
@@ -101,6 +102,7 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& failure) {
         m_host.clock().setSeconds(t);
     } else if (c == "advance") {
         m_host.runFor(toFloat(a[0]));
+        return checkLayout(failure);
     } else if (c == "away") {
         m_host.away(toFloat(a[0]));
     } else if (c == "tap") {
@@ -181,6 +183,22 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& failure) {
         out << dumpNodeTree(scene).dump(2) << "\n";
     }
     return true;
+}
+
+bool ScriptRunner::checkLayout(std::string& failure) {
+    if (!m_layoutCheck) return true;
+    auto* director = pollen::Director::getInstance();
+    pollen::Scene* scene = director->getRunningScene();
+    // A cross-fade shows two screens at once; the check waits for the one that stays.
+    if (!scene || dynamic_cast<pollen::TransitionScene*>(scene)) return true;
+    std::string problems;
+    for (const std::string& problem : m_layoutCheck->check(scene, director->getWinSize())) {
+        if (!m_layoutProblemsSeen.insert(problem).second) continue;
+        problems += (problems.empty() ? "layout: " : "\n  layout: ") + problem;
+    }
+    if (problems.empty()) return true;
+    failure = problems;
+    return false;
 }
 
 bool ScriptRunner::expectation(const ScriptLine& line, std::string& failure) {

@@ -4,8 +4,11 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "LayoutCheck.h"
 
 #include "PlatformStandIn.h"
 #include "Script.h"
@@ -26,6 +29,9 @@ public:
     ScriptRunner(pollen::HeadlessHost& host, PlatformStandIn& platform, AppFactory factory);
     ~ScriptRunner();
     void setScreenshotWriter(ScreenshotWriter writer) { m_screenshot = std::move(writer); }
+    /// Checks the screen after every advance line; each problem fails the line where it first
+    /// shows.
+    void setLayoutCheck(std::unique_ptr<LayoutCheck> check) { m_layoutCheck = std::move(check); }
 
     /// Runs every line; returns the number of failed expectations and commands.
     int run(const std::vector<ScriptLine>& lines);
@@ -35,6 +41,7 @@ private:
     bool expectation(const ScriptLine& line, std::string& failure);
     void launchIfNeeded();
     bool tapAt(float x, float y);
+    bool checkLayout(std::string& failure);
 
     pollen::HeadlessHost& m_host;
     PlatformStandIn& m_platform;
@@ -44,6 +51,8 @@ private:
     std::vector<std::string> m_logSinceExpect;
     size_t m_audioMark = 0;
     std::vector<RecordedCall> m_callsSinceExpect;
+    std::unique_ptr<LayoutCheck> m_layoutCheck;
+    std::set<std::string> m_layoutProblemsSeen;
 };
 
 }  // namespace desktop

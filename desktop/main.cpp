@@ -11,6 +11,7 @@
 #include "DemoBot.h"
 #include "DesktopUtils.h"
 #include "NativeInit.h"
+#include "LayoutCheck.h"
 #include "PlatformStandIn.h"
 #include "PlayCommand.h"
 #include "Script.h"
@@ -47,9 +48,19 @@ int runScript(const desktop::Options& o) {
                      parsed.error.c_str());
         return 2;
     }
+    std::string error;
+    std::unique_ptr<desktop::LayoutCheck> layoutCheck;
+    if (o.checkLayout) {
+        desktop::PaintedRegions regions;
+        const std::string regionsFile = std::string(BUZZKIN_RESOURCE_DIR) + "/layout_regions.txt";
+        if (!desktop::readPaintedRegions(regionsFile, regions, error)) {
+            std::fprintf(stderr, "buzzkin: %s\n", error.c_str());
+            return 2;
+        }
+        layoutCheck = std::make_unique<desktop::LayoutCheck>(std::move(regions));
+    }
     applyPlatform(o);
     pollen::HeadlessHost host(desktop::headlessOptions(o));
-    std::string error;
     if (!host.prepare(error)) {
         std::fprintf(stderr, "buzzkin: %s\n", error.c_str());
         return 2;
@@ -80,6 +91,7 @@ int runScript(const desktop::Options& o) {
         runner.setScreenshotWriter(
             [drawing](const std::string& path) { return drawing->captureScreenshot(path); });
     }
+    if (layoutCheck) runner.setLayoutCheck(std::move(layoutCheck));
     int failures = runner.run(parsed.lines);
     host.shutDown();
     gles.reset();

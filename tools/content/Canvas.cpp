@@ -2,6 +2,8 @@
 
 #include <pango/pangocairo.h>
 
+#include "content/PaintedRegions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -172,8 +174,13 @@ double drawText(cairo_t* cr, const std::string& utf8, double cx, double cy,
     pango_layout_get_extents(layout, &ink, &logical);
     double w = logical.width / double(PANGO_SCALE);
     double h = logical.height / double(PANGO_SCALE);
+    const double left = cx - w / 2 - logical.x / double(PANGO_SCALE), top = cy - h / 2;
+    const double pad = style.outlineWidth;
+    recordRegion(cr, PaintedRegion::TEXT, left + ink.x / double(PANGO_SCALE) - pad,
+                 top + ink.y / double(PANGO_SCALE) - pad, ink.width / double(PANGO_SCALE) + 2 * pad,
+                 ink.height / double(PANGO_SCALE) + 2 * pad, utf8);
     cairo_save(cr);
-    cairo_move_to(cr, cx - w / 2 - logical.x / double(PANGO_SCALE), cy - h / 2);
+    cairo_move_to(cr, left, top);
     pango_cairo_layout_path(cr, layout);
     if (style.outlineWidth > 0) {
         setColor(cr, style.outline);

@@ -1,5 +1,7 @@
 #include "content/FramePainter.h"
 
+#include "content/PaintedRegions.h"
+
 #include <cmath>
 #include <map>
 
@@ -283,6 +285,7 @@ void tab(cairo_t* cr, const FrameSpec& f) {
 
 void statusBox(cairo_t* cr, const FrameSpec& f) {
     double w = f.width, h = f.height;
+    recordBox(cr, 1, 1, w - 2, h - 2, "status");
     roundRectPath(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
     fillStroke(cr, hex(0x7a5230), hex(0x4a2e14), 2);
     std::string icon = f.arg(0);
@@ -319,6 +322,7 @@ void bulk(cairo_t* cr, const FrameSpec& f) {
 }
 
 void cardBase(cairo_t* cr, double w, double h, const Rgb& fill, const Rgb& band, double bandH) {
+    recordBox(cr, 3, 3, w - 6, h - 6, "card");
     roundRectPath(cr, 2, 2, w - 4, h - 4, 9);
     setColor(cr, fill);
     cairo_fill_preserve(cr);
@@ -344,12 +348,14 @@ void cardMake(cairo_t* cr, const FrameSpec& f) {
     cairo_fill(cr);
     // Cost rows: honey (and item) on pale strips.
     double rowY = h - 29.5;
+    recordBox(cr, 6, rowY - 7, w - 12, 14, "cost");
     roundRectPath(cr, 6, rowY - 7, w - 12, 14, 5);
     setColor(cr, hex(0xffffff));
     cairo_fill(cr);
     paintHoneyIcon(cr, 14, rowY, 12);
     if (withItem) {
         double itemY = h - 14.5;
+        recordBox(cr, 6, itemY - 7, w - 12, 14, "items");
         roundRectPath(cr, 6, itemY - 7, w - 12, 14, 5);
         setColor(cr, hex(0xfff0d0));
         cairo_fill(cr);
@@ -480,6 +486,7 @@ void cardShop(cairo_t* cr, const FrameSpec& f) {
     cairo_fill(cr);
     shopPicture(cr, f.arg(1), 40, 30);
     double rowY = h - 15;
+    recordBox(cr, 6, rowY - 7, w - 12, 14, "price");
     roundRectPath(cr, 6, rowY - 7, w - 12, 14, 5);
     setColor(cr, hex(0xffffff));
     cairo_fill(cr);
@@ -612,6 +619,7 @@ void detailCard(cairo_t* cr, const FrameSpec& f) {
     TextStyle small = st;
     small.size = 9;
     auto box = [cr](double x, double y, double bw, double bh, double r, Rgb color) {
+        recordBox(cr, x, y, bw, bh, "detail");
         roundRectPath(cr, x, y, bw, bh, r);
         setColor(cr, color);
         cairo_fill(cr);
@@ -771,6 +779,7 @@ void currency(cairo_t* cr, const FrameSpec& f) {
 
 void expBubble(cairo_t* cr, const FrameSpec& f) {
     double w = f.width, h = f.height;
+    recordBox(cr, 1.5, 1.5, w - 3, h - 3, "result");
     roundRectPath(cr, 1.5, 1.5, w - 3, h - 3, 10);
     setColor(cr, hex(0xffffff), 0.92);
     cairo_fill_preserve(cr);
@@ -834,6 +843,7 @@ void commentPoint(cairo_t* cr, const FrameSpec& f) {
 
 void statusPlate(cairo_t* cr, const FrameSpec& f) {
     double w = f.width, h = f.height;
+    recordBox(cr, 0, 0, w - 2, h - 2, "plate");
     roundRectPath(cr, -12, -12, w + 10, h + 10, 14);
     fillVertical(cr, 0, hex(0xfff6e0), h, hex(0xffe6b0));
     setColor(cr, kHoneyLine);
@@ -1026,6 +1036,7 @@ void paintDiamondIcon(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void paintPanel(cairo_t* cr, double x, double y, double w, double h, double header) {
+    recordBox(cr, x, y, w, h, "panel");
     roundRectPath(cr, x + 1.5, y + 1.5, w - 3, h - 3, 12);
     setColor(cr, hex(0xfff8e8));
     cairo_fill_preserve(cr);

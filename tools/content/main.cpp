@@ -17,6 +17,7 @@
 #include "content/FontBaker.h"
 #include "content/FrameList.h"
 #include "content/FramePainter.h"
+#include "content/PaintedRegions.h"
 #include "content/SkeletonWriter.h"
 
 using namespace content;
@@ -85,18 +86,26 @@ int main(int argc, char** argv) {
     // Atlases, in a fixed order so the output never depends on map iteration.
     std::map<std::string, std::vector<AtlasEntry>> atlases;
     std::vector<const FrameSpec*> pictures;
+    // Each frame is painted once on its own at scale 1 first: that finds unknown recipes and
+    // records, in points, the captions and boxes the layout check reads.
+    std::vector<FrameRegions> regions;
     for (const FrameSpec& f : frames) {
-        if (f.atlas == "file") {
-            pictures.push_back(&f);
-            continue;
-        }
         std::string paintError;
         {
             Canvas probe(f.width, f.height, 1);
-            if (!paintFrame(probe.cr(), f, paintError)) {
+            FrameRegions painted{f.name, {}};
+            setRegionRecorder(&painted.regions);
+            const bool paintedOk = paintFrame(probe.cr(), f, paintError);
+            setRegionRecorder(nullptr);
+            if (!paintedOk) {
                 std::fprintf(stderr, "%s\n", paintError.c_str());
                 return 1;
             }
+            if (!painted.regions.empty()) regions.push_back(std::move(painted));
+        }
+        if (f.atlas == "file") {
+            pictures.push_back(&f);
+            continue;
         }
         FrameSpec copy = f;
         atlases[f.atlas].push_back({f.name, f.width, f.height, f.trim, [copy](cairo_t* cr) {
@@ -133,6 +142,14 @@ int main(int argc, char** argv) {
             }
         }
     }
+
+    const std::string regionsFile = o.out + "/layout_regions.txt";
+    if (!writeRegions(regionsFile, regions)) {
+        std::fprintf(stderr, "cannot write %s\n", regionsFile.c_str());
+        return 1;
+    }
+    std::printf("[content] painted captions and boxes of %zu frames in %s\n", regions.size(),
+                regionsFile.c_str());
 
     // Fonts: every character of the game's texts.
     Charset characters;
