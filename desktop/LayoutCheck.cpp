@@ -49,6 +49,8 @@ struct IntendedOverlap {
 
 // clang-format off
 const std::vector<IntendedOverlap> kIntendedOverlaps = {
+    {"painted in game_new.png", "game_list_tab_",
+     "a tab's new badge is pinned on the tab's upper edge, above the tab's own caption"},
 };
 // clang-format on
 
@@ -95,6 +97,37 @@ Rect boundsOf(const Vec2* points, int count) {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+/// Four corners in turn round a parallelogram: the ink of a turned glyph is no box.
+struct Corners {
+    Vec2 p[4];
+};
+
+Corners cornersOf(const Rect& r) {
+    return {{Vec2(r.getMinX(), r.getMinY()), Vec2(r.getMaxX(), r.getMinY()),
+             Vec2(r.getMaxX(), r.getMaxY()), Vec2(r.getMinX(), r.getMaxY())}};
+}
+
+/// The shapes overlap by more than the slack along every axis that could part them.
+bool cornersOverlap(const Corners& a, const Corners& b) {
+    for (const Corners* shape : {&a, &b}) {
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 edge = shape->p[(i + 1) % 4] - shape->p[i];
+            const float length = edge.length();
+            if (length < 1e-4f) continue;
+            const Vec2 axis(-edge.y / length, edge.x / length);
+            float minA = 1e9f, maxA = -1e9f, minB = 1e9f, maxB = -1e9f;
+            for (int k = 0; k < 4; ++k) {
+                const float pa = a.p[k].x * axis.x + a.p[k].y * axis.y;
+                const float pb = b.p[k].x * axis.x + b.p[k].y * axis.y;
+                minA = std::min(minA, pa), maxA = std::max(maxA, pa);
+                minB = std::min(minB, pb), maxB = std::max(maxB, pb);
+            }
+            if (std::min(maxA, maxB) - std::max(minA, minB) <= kSlack) return false;
+        }
+    }
+    return true;
+}
+
 std::string describeRect(const Rect& r) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "(%.0f, %.0f)-(%.0f, %.0f)", r.getMinX(), r.getMinY(),
@@ -107,8 +140,10 @@ std::string describeRect(const Rect& r) {
 /// The opaque pixels of texture regions, found once per region.
 class InkCache {
 public:
-    /// Bounds of the ink of the sprite under `toWorld`, in world space; empty when none.
-    Rect inkOf(const pollen::Sprite* sprite, const pollen::AffineTransform& toWorld) {
+    /// Bounds of the ink of the sprite under `toWorld`, in world space; empty when none. With
+    /// `shape`, also the ink's own four corners.
+    Rect inkOf(const pollen::Sprite* sprite, const pollen::AffineTransform& toWorld,
+               Corners* shape = nullptr) {
         pollen::Quad quad;
         if (!sprite->computeQuad(toWorld, quad)) return Rect();
         const pollen::Texture2D* texture = sprite->getTexture();
@@ -140,7 +175,8 @@ public:
         const float iu0 = float(ix0) / texW, iu1 = float(ix1) / texW;
         const float iv0 = float(iy0) / texH, iv1 = float(iy1) / texH;
         const Vec2 corners[4] = {toWorldPoint(iu0, iv0), toWorldPoint(iu1, iv0),
-                                 toWorldPoint(iu0, iv1), toWorldPoint(iu1, iv1)};
+                                 toWorldPoint(iu1, iv1), toWorldPoint(iu0, iv1)};
+        if (shape) std::copy(corners, corners + 4, shape->p);
         return boundsOf(corners, 4);
     }
 
@@ -188,9 +224,9 @@ InkCache& inkCache() {
 
 struct Item {
     ItemKind kind = ITEM_LABEL;
-    Rect ink;                 ///< world space
-    Rect shown;               ///< ink within the scrolling lists' clips
-    std::vector<Rect> parts;  ///< labels: each glyph's shown ink (a turned label is no box)
+    Rect ink;                    ///< world space
+    Rect shown;                  ///< ink within the scrolling lists' clips
+    std::vector<Corners> parts;  ///< labels: each glyph's ink (a turned label is no box)
     Node* node = nullptr;
     std::string what;     ///< the text or the frame name, for messages and the intended list
     std::string path;     ///< tags from the scene
@@ -306,12 +342,15 @@ private:
         Item item;
         for (pollen::Sprite* glyph : label->getGlyphSprites()) {
             if (!glyph->isVisible()) continue;
+            Corners shape;
             const Rect glyphInk =
-                inkCache().inkOf(glyph, glyph->nodeToParentTransform().concat(toWorld));
+                inkCache().inkOf(glyph, glyph->nodeToParentTransform().concat(toWorld), &shape);
             if (isEmpty(glyphInk)) continue;
             ink = unite(ink, glyphInk);
+            // A glyph a scrolling list cuts shows only its part inside.
             const Rect part = intersect(glyphInk, clip);
-            if (!isEmpty(part)) item.parts.push_back(part);
+            if (isEmpty(part)) continue;
+            item.parts.push_back(liesInside(glyphInk, part) ? shape : cornersOf(part));
         }
         if (isEmpty(ink)) return;
         item.kind = ITEM_LABEL;
@@ -392,13 +431,14 @@ private:
 /// Where two items overlap beyond the slack, glyph by glyph for labels; empty when they do not.
 Rect overlapOf(const Item& a, const Item& b) {
     if (!overlapsBeyondSlack(a.shown, b.shown)) return Rect();
-    const std::vector<Rect> whole[2] = {{a.shown}, {b.shown}};
-    const std::vector<Rect>& pa = a.parts.empty() ? whole[0] : a.parts;
-    const std::vector<Rect>& pb = b.parts.empty() ? whole[1] : b.parts;
+    const std::vector<Corners> whole[2] = {{cornersOf(a.shown)}, {cornersOf(b.shown)}};
+    const std::vector<Corners>& pa = a.parts.empty() ? whole[0] : a.parts;
+    const std::vector<Corners>& pb = b.parts.empty() ? whole[1] : b.parts;
     Rect both;
-    for (const Rect& x : pa)
-        for (const Rect& y : pb)
-            if (overlapsBeyondSlack(x, y)) both = unite(both, intersect(x, y));
+    for (const Corners& x : pa)
+        for (const Corners& y : pb)
+            if (cornersOverlap(x, y))
+                both = unite(both, intersect(boundsOf(x.p, 4), boundsOf(y.p, 4)));
     return both;
 }
 
@@ -558,9 +598,6 @@ std::vector<std::string> LayoutCheck::check(Node* scene, const pollen::Size& scr
             const Item& lower = *seen[i];
             const Item& upper = *seen[j];
             if (lower.stratum != upper.stratum || belongTogether(lower, upper)) continue;
-            // A badge's caption on the edge of a button hides none of it that matters; over
-            // the button's own caption it is caught as two captions.
-            if (lower.kind == ITEM_BUTTON && upper.kind == ITEM_CAPTION) continue;
             const Rect both = overlapOf(lower, upper);
             if (isEmpty(both) || isIntended(lower, upper)) continue;
             problems.push_back(describe(upper) + " lies over " + describe(lower) + " at " +

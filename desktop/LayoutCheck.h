@@ -1,14 +1,18 @@
 #pragma once
 /// The layout check of scripted runs: what a player would see as broken on the screen shown.
-/// It fails when a visible label or button lies partly outside the screen, when a label runs
-/// outside the box or panel that holds it, when two labels, buttons or captions painted into
-/// the pictures overlap (outside the few intended overlaps, listed in LayoutCheck.cpp with
-/// why), and when a label's letters are drawn too small to read.
+/// It fails when a visible label or button lies partly outside the screen, when a label or a
+/// button runs outside the box or panel it stands on, when a label, button or caption painted
+/// into a picture lies over another or is partly covered by a picture drawn over it, and when
+/// a label's letters are drawn under 8 points tall.
 ///
-/// It sees what is drawn: ink is the opaque part of each picture and glyph, clipped by the
-/// scrolling lists; the captions and label boxes painted inside the pictures come from the
-/// content generator's layout_regions.txt. A full-screen veil (a dialog's or a detail view's
-/// dark layer) separates what lies under it from what lies on it.
+/// It sees what is drawn: ink is the opaque part of each picture and glyph (turned glyphs keep
+/// their shape), clipped by the scrolling lists; the captions and label boxes painted inside
+/// the pictures come from the content generator's layout_regions.txt.
+///
+/// Not counted as overlaps: a button with the labels, badges and captions it carries; what a
+/// picture drawn later hides wholly; what lies under a full-screen veil (a dialog's or a
+/// detail view's) or a panel across the whole width, against what lies on it; and the few
+/// intended overlaps listed with why in LayoutCheck.cpp.
 
 #include <map>
 #include <string>
