@@ -63,7 +63,8 @@ bool RecipeMenuItem::initWithDataEt(BeeDataEntity* entity, pollen::Ref* target,
     addChild(icon, TAG_ITEM_ICON, TAG_ITEM_ICON);
 
     addLabel(this, TAG_ITEM_NEED, 0.8f, pollen::Vec2(1.f, 0.5f), pollen::Vec2(68.f, 14.5f));
-    addLabel(this, TAG_ITEM_OWNED, 0.5f, pollen::Vec2(1.f, 0.f), pollen::Vec2(59.f, 10.f));
+    // Large enough to read, so it stands further left, clear of the count it is compared with.
+    addLabel(this, TAG_ITEM_OWNED, 0.7f, pollen::Vec2(1.f, 0.f), pollen::Vec2(50.f, 10.f));
     addLabel(this, TAG_BULK_COUNT, 0.8f, pollen::Vec2(1.f, 0.5f), pollen::Vec2(71.f, 78.f))
         ->setColor(BULK_COLOR);
 

@@ -15,6 +15,7 @@ const char* const kFrameAway = "game_home_sign_01.png";
 const char* const kFrameReturned = "game_home_sign_02.png";
 const char* const kFrameBarFrame = "game_home_room_bar_frame.png";
 const char* const kFrameBar = "game_home_room_bar.png";
+const pollen::Vec2 kBarFramePosition(25.f, 29.f);
 
 uint8_t colorComponent(int value) {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
@@ -32,7 +33,8 @@ bool RoomSprite::init() {
     m_id = s_nextId++;
 
     pollen::Sprite* frame = pollen::Sprite::createWithSpriteFrameName(kFrameBarFrame);
-    frame->setPosition(25.f, 7.5f);
+    // In the room's upper part, above the head of the baby or child that sits in it.
+    frame->setPosition(kBarFramePosition);
     addChild(frame, TAG_BAR_FRAME, TAG_BAR_FRAME);
 
     pollen::Sprite* bar = pollen::Sprite::createWithSpriteFrameName(kFrameBar);

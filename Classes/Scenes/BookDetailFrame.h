@@ -24,6 +24,10 @@ enum BookDetailTag : int {
     BOOK_DETAIL_TAG_NUMBER = 6,
 };
 
+/// The comment wraps at this width (points): the width of its box on the card, from the
+/// comment's left edge, 115 points left of the centre.
+constexpr float BOOK_DETAIL_COMMENT_WIDTH = 234.f;
+
 /// The sound effects of paging and of closing a view.
 constexpr int BOOK_DETAIL_EFFECT_OPEN = 5;
 constexpr int BOOK_DETAIL_EFFECT_CLOSE = 6;

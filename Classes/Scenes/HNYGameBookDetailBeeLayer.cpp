@@ -1,5 +1,6 @@
 #include "Scenes/HNYGameBookDetailBeeLayer.h"
 
+#include "Common/HNYGameManager.h"
 #include "Data/BeeDataManager.h"
 #include "Data/TreasureDataManager.h"
 #include "Scenes/BookDetailFrame.h"
@@ -78,7 +79,8 @@ bool HNYGameBookDetailBeeLayer::init() {
                        recipeIcon->getPosition() + pollen::Vec2(16, 1));
     addBookDetailLabel(this, TAG_RECIPE_ITEM_COUNT, 1.f, right,
                        honey->getPosition() + pollen::Vec2(0, -17));
-    addBookDetailLabel(this, TAG_COMMENT, 1.f, pollen::Vec2(0.f, 1.f), c + pollen::Vec2(-115, -90));
+    addBookDetailLabel(this, TAG_COMMENT, 1.f, pollen::Vec2(0.f, 1.f), c + pollen::Vec2(-115, -90))
+        ->setWidth(BOOK_DETAIL_COMMENT_WIDTH / HNYGameManager::sharedInstance()->getScale());
     // Hidden until the book opens an entry.
     hide();
     return true;

@@ -1,5 +1,6 @@
 #include "Scenes/HNYGameBookDetailItemLayer.h"
 
+#include "Common/HNYGameManager.h"
 #include "Data/TreasureDataManager.h"
 #include "Scenes/BookDetailFrame.h"
 #include "Scenes/HNYGameScene.h"
@@ -44,7 +45,8 @@ bool HNYGameBookDetailItemLayer::init() {
     BitmapFontLabel* total = addBookDetailLabel(this, TAG_TOTAL_COUNT, 1.2f, right,
                                                 count->getPosition() + pollen::Vec2(0, -27));
     addBookDetailLabel(this, TAG_EXP, 1.2f, right, total->getPosition() + pollen::Vec2(0, -50));
-    addBookDetailLabel(this, TAG_COMMENT, 1.f, pollen::Vec2(0.f, 1.f), c + pollen::Vec2(-115, -49));
+    addBookDetailLabel(this, TAG_COMMENT, 1.f, pollen::Vec2(0.f, 1.f), c + pollen::Vec2(-115, -49))
+        ->setWidth(BOOK_DETAIL_COMMENT_WIDTH / HNYGameManager::sharedInstance()->getScale());
     // Hidden until the book opens an entry.
     hide();
     return true;

@@ -33,7 +33,12 @@ constexpr int kEffectOpen = 5;
 constexpr int kEffectClose = 6;
 constexpr int kEffectNew = 18;
 constexpr float kButtonY = 50.f;
-constexpr float kTimeRowDrop = 65.f;
+// The boost timers stand in a column in the top right corner, beside the status plate: from
+// nest level 5 the nest's top row reaches up to the plate, and a row under it would cover the
+// rooms and run off the right edge.
+constexpr float kTimeColumnX = 240.f;
+constexpr float kTimeTopDrop = 10.f;
+constexpr float kTimeRowStep = 16.f;
 const pollen::Vec2 kPotPos(34.f, 107.f);
 const pollen::Vec2 kResultOffset(15.f, 20.f);
 const pollen::Vec2 kSecondsOffset(36.f, -1.5f);
@@ -81,9 +86,10 @@ bool HNYGameInfoLayer::init() {
 
     const pollen::Size win = Utils::getScreenSize();
     m_centerPos = Utils::getCenterPos();
-    const float timeY = win.height - kTimeRowDrop;
-    m_timePositions = {pollen::Vec2(256.f, timeY), pollen::Vec2(182.f, timeY),
-                       pollen::Vec2(108.f, timeY)};
+    const float timeY = win.height - kTimeTopDrop;
+    m_timePositions = {pollen::Vec2(kTimeColumnX, timeY),
+                       pollen::Vec2(kTimeColumnX, timeY - kTimeRowStep),
+                       pollen::Vec2(kTimeColumnX, timeY - 2.f * kTimeRowStep)};
 
     pollen::LayerColor* tint = pollen::LayerColor::create(
         pollen::Color4B(TINT_DAY_COLOR.r, TINT_DAY_COLOR.g, TINT_DAY_COLOR.b, 0));
@@ -115,7 +121,8 @@ bool HNYGameInfoLayer::init() {
     const float s = labelScale();
     const pollen::Vec2 right(1.f, 0.f);
     addLabel(status, TAG_LEVEL_LABEL, kFont, s, right, pollen::Vec2(97.f, 30.f));
-    addLabel(status, TAG_ROOMS_LABEL, kFont, 0.6f * s, right, pollen::Vec2(97.f, 12.f));
+    // Smaller than the count beside it, but still about 9 points tall at 320 × 480.
+    addLabel(status, TAG_ROOMS_LABEL, kFont, 0.75f * s, right, pollen::Vec2(97.f, 12.f));
     addLabel(status, TAG_BEE_COUNT_LABEL, kFont, s, right, pollen::Vec2(76.f, 11.f));
     addLabel(status, TAG_DIAMOND_LABEL, kFont, s, right, pollen::Vec2(206.f, 30.f));
     addLabel(status, TAG_HONEY_LABEL, kFont, s, right, pollen::Vec2(206.f, 11.f));

@@ -503,7 +503,7 @@ struct TutorialStep {
 // Steps 1 to 7; step 8 only ends the tutorial.
 const TutorialStep kFirstTutorial[HNYGameScene::TUTORIAL_LAST_STEP] = {
     {"[レシピ]をタップしよう", COMMENT_ALIGN_CENTER, COMMENT_BODY_POINT},
-    {"[コバズキン]を3回タップしよう", COMMENT_ALIGN_LEFT, COMMENT_BODY_POINT},
+    {"[コバズキン]を3回タップしよう", COMMENT_ALIGN_CENTER, COMMENT_BODY_NO_POINT},
     {"[とじる]をタップしよう", COMMENT_ALIGN_RIGHT, COMMENT_BODY_POINT},
     {"[コバズキン]が帰ってくるまでちょっと待っててね", COMMENT_ALIGN_CENTER, COMMENT_BODY_NO_POINT},
     {"帰ってきた[コバズキン]をタップしよう", COMMENT_ALIGN_CENTER, COMMENT_BODY_POINT},
@@ -518,7 +518,9 @@ pollen::Vec2 tutorialPosition(int step) {
         case 1:
             return pollen::Vec2(c.x, 120.f);
         case 2:
-            return pollen::Vec2(45.f, c.y - 20.f);
+            // Beside the first recipe card and level with its row (on either screen height),
+            // clear of the panel's title and bulk switch, which a bubble above the card covered.
+            return pollen::Vec2(c.x + 30.f, c.y - 94.f);
         case 3:
             return pollen::Vec2(win.width - 20.f, c.y + 40.f);
         case 4:

@@ -26,6 +26,9 @@ constexpr float CLOSE_Y = -148.5f;
 const pollen::Vec2 FIRST_POST_BUTTON(116.f, 126.f);
 constexpr float POST_BUTTON_STEP = 34.f;
 constexpr pollen::Color3B WHITE{255, 255, 255};
+/// The details beside the values (to the next level, rooms, bonus, pieces): small, but still
+/// about 9 points tall at 320 × 480.
+constexpr float kDetailScale = 0.75f;
 /// Levels above these are the top ones.
 constexpr int LEVEL_MAX_FROM = 98;
 constexpr int NEST_MAX_FROM = 5;
@@ -149,16 +152,16 @@ bool HNYStatusLayer::init() {
 
     // Each value with its detail 45 points to the right, in rows down the card.
     BitmapFontLabel* level = addLabel(TAG_LEVEL, small, 1.f, c + pollen::Vec2(76, 10.5f));
-    addLabel(TAG_NEXT_EXP, small, 0.6f, level->getPosition() + pollen::Vec2(45, 0));
+    addLabel(TAG_NEXT_EXP, small, kDetailScale, level->getPosition() + pollen::Vec2(45, 0));
     BitmapFontLabel* nest =
         addLabel(TAG_NEST_LEVEL, small, 1.f, level->getPosition() + pollen::Vec2(0, -24));
-    addLabel(TAG_ROOM, small, 0.6f, nest->getPosition() + pollen::Vec2(45, 0));
+    addLabel(TAG_ROOM, small, kDetailScale, nest->getPosition() + pollen::Vec2(45, 0));
     BitmapFontLabel* ground =
         addLabel(TAG_GROUND_LEVEL, small, 1.f, nest->getPosition() + pollen::Vec2(0, -24));
-    addLabel(TAG_GROUND_RATE, small, 0.6f, ground->getPosition() + pollen::Vec2(45, 0));
+    addLabel(TAG_GROUND_RATE, small, kDetailScale, ground->getPosition() + pollen::Vec2(45, 0));
     BitmapFontLabel* diamond =
         addLabel(TAG_DIAMOND, small, 1.f, ground->getPosition() + pollen::Vec2(0, -31));
-    addLabel(TAG_DIAMOND_PIECE, small, 0.6f, diamond->getPosition() + pollen::Vec2(45, 0));
+    addLabel(TAG_DIAMOND_PIECE, small, kDetailScale, diamond->getPosition() + pollen::Vec2(45, 0));
     BitmapFontLabel* honey =
         addLabel(TAG_HONEY, small, 1.f, diamond->getPosition() + pollen::Vec2(45, -20));
     addLabel(TAG_PLAY_TIME, small, 1.f, honey->getPosition() + pollen::Vec2(0, -29));

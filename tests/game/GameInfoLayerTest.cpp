@@ -184,8 +184,9 @@ TEST_F(GameInfoLayerTest, RunningTimersTakeThePlacesInOrder) {
         if (tall) useTallScreen();
         Layer* layer = makeLayer();
         ASSERT_NE(layer, nullptr);
-        const float y = tall ? 503.f : 415.f;
-        const Vec2 places[] = {Vec2(256.f, y), Vec2(182.f, y), Vec2(108.f, y)};
+        // A column in the top right corner, beside the status plate, 10 points from the top.
+        const float y = tall ? 558.f : 470.f;
+        const Vec2 places[] = {Vec2(240.f, y), Vec2(240.f, y - 16.f), Vec2(240.f, y - 32.f)};
         for (int i = 0; i < 3; ++i) EXPECT_EQ(layer->getTimePos(i), places[i]);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.energy) + "/" + std::to_string(c.item) + "/" +
@@ -610,7 +611,7 @@ TEST_F(GameInfoLayerTest, ChildrenAndStatusPlateLayout) {
         float scale;
     };
     const LabelCase labels[] = {{Layer::TAG_LEVEL_LABEL, Vec2(97.f, 30.f), s},
-                                {Layer::TAG_ROOMS_LABEL, Vec2(97.f, 12.f), 0.6f * s},
+                                {Layer::TAG_ROOMS_LABEL, Vec2(97.f, 12.f), 0.75f * s},
                                 {Layer::TAG_BEE_COUNT_LABEL, Vec2(76.f, 11.f), s},
                                 {Layer::TAG_DIAMOND_LABEL, Vec2(206.f, 30.f), s},
                                 {Layer::TAG_HONEY_LABEL, Vec2(206.f, 11.f), s}};

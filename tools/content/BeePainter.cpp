@@ -51,7 +51,10 @@ Look lookOf(int id) {
     l.stripe = hex(0x4a3520);
     switch (id) {
         case 1:
+            // The little one: pale lemon with orange stripes, so that it never passes for the
+            // golden, brown-striped バズキン (2) out in the field.
             l.width = 0.82, l.height = 0.82;
+            l.body = hex(0xfff09a), l.stripe = hex(0xf09a30), l.stripes = 1;
             break;
         case 2:
             break;
@@ -280,6 +283,30 @@ void ear(cairo_t* cr, const Look& l, double x, double y, double side) {
     }
 }
 
+/// A baby still sits in the lower half of its egg: a white shell with a zigzag rim.
+void eggShell(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    const double rim = cy + ry * 0.42, bottom = cy + ry + 5, left = cx - rx - 3,
+                 right = cx + rx + 3;
+    const int teeth = 6;
+    cairo_move_to(cr, left, rim);
+    for (int i = 0; i < teeth; ++i) {
+        const double x0 = left + (right - left) * i / teeth;
+        const double x1 = left + (right - left) * (i + 1) / teeth;
+        cairo_line_to(cr, (x0 + x1) / 2, rim - 6);
+        cairo_line_to(cr, x1, rim);
+    }
+    cairo_curve_to(cr, right, bottom - 2, cx + rx * 0.6, bottom + 3, cx, bottom + 3);
+    cairo_curve_to(cr, cx - rx * 0.6, bottom + 3, left, bottom - 2, left, rim);
+    cairo_close_path(cr);
+    fillVertical(cr, rim - 6, hex(0xffffff), bottom, hex(0xeee6d6));
+    setColor(cr, kInk);
+    cairo_set_line_width(cr, 2.6);
+    cairo_stroke(cr);
+    ellipsePath(cr, cx - rx * 0.45, rim + 8, 3, 2);
+    setColor(cr, hex(0xd8c8a8));
+    cairo_fill(cr);
+}
+
 void paintBody(cairo_t* cr, int id, const Look& l, bool baby) {
     double rx = 33 * l.width, ry = 30 * l.height;
     double cx = 52, cy = 56;
@@ -416,6 +443,7 @@ void paintBody(cairo_t* cr, int id, const Look& l, bool baby) {
     setColor(cr, kInk);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    if (baby) eggShell(cr, cx, cy, rx, ry);
     if (id == 14) {  // whiskers
         for (int i = -1; i <= 1; ++i) {
             cairo_move_to(cr, ex - 6, ey + 7 + i * 3);

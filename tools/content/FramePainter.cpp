@@ -19,6 +19,8 @@ const Rgb kHoneyLine = hex(0xb8741c);
 
 // [SECTION] shared helpers ------------------------------------------------------------------
 
+const double kCardInsetX = 3.5, kCardInsetY = 1.5;
+
 Rgb greyed(const Rgb& c) {
     double l = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
     return mix(Rgb{l, l, l}, hex(0xc8c4c0), 0.5);
@@ -297,9 +299,22 @@ void statusBox(cairo_t* cr, const FrameSpec& f) {
         fillStroke(cr, hex(0xffd36a), kHoneyLine, 1.5);
     }
     if (icon == "rate") {
-        TextStyle st = captionStyle(12, hex(0x4a2e14));
+        // Light on the dark box, as the number beside it.
+        TextStyle st;
+        st.size = 11;
+        st.color = hex(0xffffff);
         drawText(cr, "%", w - 10, cy, st);
-        paintItem(cr, 30, 3, cy - 8, 16);
+        // The socket the medal fills from 50 % on (the medal stands 46 points left of the
+        // number's right edge, 3 points in from the box's).
+        ellipsePath(cr, w - 3 - 46, cy, 7, 7);
+        setColor(cr, hex(0x4a2e14));
+        cairo_fill_preserve(cr);
+        const double dash[] = {2, 2};
+        cairo_set_dash(cr, dash, 2, 0);
+        setColor(cr, hex(0xc8a070));
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
     }
 }
 
@@ -321,9 +336,17 @@ void bulk(cairo_t* cr, const FrameSpec& f) {
     drawText(cr, on ? "ON" : "OFF", 57.5, h / 2, st);
 }
 
+/// The rounded outline of a list card. The lists step cards 74 points apart (rows 70 or 88)
+/// while the cards are 80 wide: the outline stays inside 3.5 points at the sides and 1.5 at
+/// the top and bottom, so neighbours never overlap.
+void cardOutlinePath(cairo_t* cr, double w, double h) {
+    roundRectPath(cr, kCardInsetX + 1.25, kCardInsetY + 1.25, w - 2 * kCardInsetX - 2.5,
+                  h - 2 * kCardInsetY - 2.5, 8);
+}
+
 void cardBase(cairo_t* cr, double w, double h, const Rgb& fill, const Rgb& band, double bandH) {
-    recordBox(cr, 3, 3, w - 6, h - 6, "card");
-    roundRectPath(cr, 2, 2, w - 4, h - 4, 9);
+    recordBox(cr, kCardInsetX, kCardInsetY, w - 2 * kCardInsetX, h - 2 * kCardInsetY, "card");
+    cardOutlinePath(cr, w, h);
     setColor(cr, fill);
     cairo_fill_preserve(cr);
     cairo_save(cr);
@@ -361,8 +384,10 @@ void cardMake(cairo_t* cr, const FrameSpec& f) {
         cairo_fill(cr);
     }
     if (isNew) {
-        TextStyle st = captionStyle(9, hex(0x4a6aa8));
-        drawText(cr, "NEW", w - 17, 11, st);
+        // Not met yet: a small star in the band, left of the corner where the bulk count
+        // prints.
+        starPath(cr, 30, 11, 6, 2.6, 5);
+        fillStroke(cr, hex(0xffffff), hex(0x4a6aa8), 1.5);
     }
 }
 
@@ -373,17 +398,15 @@ void cardBook(cairo_t* cr, const FrameSpec& f) {
     Rgb fill = none ? hex(0xe8e2da) : (item ? hex(0xf0fae8) : kCream);
     Rgb band = none ? hex(0xb8b0a8) : (item ? hex(0x7fc87a) : hex(0xffb84a));
     cardBase(cr, w, h, fill, band, 20);
+    // The window behind the picture; a card not found yet shows the black silhouette in it
+    // and "？？？" under it.
     ellipsePath(cr, 40, h - 40, 26, 15);
     setColor(cr, hex(0xffffff), none ? 0.4 : 0.7);
     cairo_fill(cr);
-    if (none) {
-        TextStyle st = captionStyle(20, hex(0x9a928a));
-        drawText(cr, "?", 40, h - 38, st);
-    }
 }
 
 void cardOverlay(cairo_t* cr, const FrameSpec& f) {
-    roundRectPath(cr, 2, 2, f.width - 4, f.height - 4, 9);
+    cardOutlinePath(cr, f.width, f.height);
     if (f.arg(0) == "black")
         setColor(cr, hex(0x000000), 0.35);
     else
@@ -391,6 +414,8 @@ void cardOverlay(cairo_t* cr, const FrameSpec& f) {
     cairo_fill(cr);
 }
 
+/// A card's picture around (cx, cy). Its captions stay in the upper half: a locked card's lock
+/// and its turned text cover the lower half.
 void shopPicture(cairo_t* cr, const std::string& what, double cx, double cy) {
     if (what == "room") {
         hexPath(cr, cx, cy, 34, 32);
@@ -420,9 +445,9 @@ void shopPicture(cairo_t* cr, const std::string& what, double cx, double cy) {
         cairo_fill(cr);
         paintHoneyIcon(cr, cx + 16, cy + 12, 14);
     } else if (what == "diamond") {
-        paintDiamondIcon(cr, cx, cy, 28);
-        TextStyle st = captionStyle(9, hex(0x3a6aa8));
-        drawText(cr, "FREE", cx, cy + 16, st);
+        paintDiamondIcon(cr, cx, cy - 2, 28);
+        TextStyle st = captionStyle(11, hex(0x3a6aa8));
+        drawText(cr, "×1", cx + 17, cy - 12, st);
     } else if (what == "honey1" || what == "honey2") {
         paintHoneyIcon(cr, cx - (what == "honey2" ? 8 : 0), cy, 30);
         if (what == "honey2") paintHoneyIcon(cr, cx + 10, cy + 4, 26);
@@ -437,12 +462,12 @@ void shopPicture(cairo_t* cr, const std::string& what, double cx, double cy) {
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
         TextStyle st = captionStyle(11, hex(0x3a6aa8));
-        drawText(cr, "×2", cx + 14, cy + 12, st);
+        drawText(cr, "×2", cx + 15, cy - 12, st);
     } else if (what == "itemboost") {
         paintItem(cr, 4, cx - 16, cy - 14, 26);
         paintItem(cr, 21, cx - 4, cy - 8, 24);
         TextStyle st = captionStyle(11, hex(0x3a6aa8));
-        drawText(cr, "×2", cx + 14, cy + 12, st);
+        drawText(cr, "×2", cx + 15, cy - 12, st);
     } else if (what == "energy") {
         roundRectPath(cr, cx - 8, cy - 16, 16, 32, 5);
         fillStroke(cr, hex(0x7fd6a8), kInk, 2.5);
@@ -460,8 +485,8 @@ void shopPicture(cairo_t* cr, const std::string& what, double cx, double cy) {
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, 0.9);
         }
-        TextStyle st = captionStyle(8, hex(0x8a2a6a));
-        drawText(cr, "ひみつ", cx, cy + 14, st);
+        TextStyle st = captionStyle(8.5, hex(0x8a2a6a));
+        drawText(cr, "ひみつ", cx, cy - 15, st);
     } else if (what.rfind("purchase", 0) == 0) {
         int n = std::atoi(what.c_str() + 8);
         int amounts[] = {5, 30, 70, 160};
@@ -550,21 +575,22 @@ void badge(cairo_t* cr, const FrameSpec& f) {
 }
 
 void medal(cairo_t* cr, const FrameSpec& f) {
+    // Compact: the status panel stands its two medals 34 points apart at full size.
     int n = f.number;
     Rgb c = n == 3 ? hex(0xffd23f) : n == 2 ? hex(0xd8dce4) : hex(0xe0a070);
-    double cx = f.width / 2;
-    cairo_move_to(cr, cx - 12, 2);
-    cairo_line_to(cr, cx - 4, 20);
-    cairo_line_to(cr, cx + 4, 20);
-    cairo_line_to(cr, cx + 12, 2);
+    double cx = f.width / 2, r = f.width / 2 - 4, cy = f.height - r - 2;
+    cairo_move_to(cr, cx - 10, 1);
+    cairo_line_to(cr, cx - 3, cy);
+    cairo_line_to(cr, cx + 3, cy);
+    cairo_line_to(cr, cx + 10, 1);
     cairo_close_path(cr);
     fillStroke(cr, hex(0xe2473f), kInk, 2);
-    ellipsePath(cr, cx, 30, 16, 16);
-    fillVertical(cr, 14, lighter(c, 0.4), 46, c);
+    ellipsePath(cr, cx, cy, r, r);
+    fillVertical(cr, cy - r, lighter(c, 0.4), cy + r, c);
     setColor(cr, darker(c, 0.5));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    starPath(cr, cx, 31, 9, 4, 5);
+    starPath(cr, cx, cy + 1, r * 0.56, r * 0.25, 5);
     setColor(cr, hex(0xffffff), 0.85);
     cairo_fill(cr);
 }
@@ -627,9 +653,10 @@ void detailCard(cairo_t* cr, const FrameSpec& f) {
     if (kind == "bee") {
         // Number and name band at the top, picture on the left, values on the right; below,
         // the recipe on the left and the items brought back on the right, then the comment.
-        // Rows follow the labels the detail view places (card centre at (w / 2, h / 2)).
-        box(10, 10, w - 20, 30, 10, hex(0xffd36a));
-        ellipsePath(cr, 25, 23, 13, 13);
+        // Rows follow the labels the detail view places (card centre at (w / 2, h / 2)): the
+        // band holds the name and the stars under it, the comment box two wrapped lines.
+        box(10, 4, w - 20, 36, 10, hex(0xffd36a));
+        ellipsePath(cr, 25, 19, 13, 13);
         setColor(cr, hex(0xe8a030));
         cairo_fill(cr);
         box(10, 46, 110, 124, 12, hex(0xffffff));
@@ -643,26 +670,33 @@ void detailCard(cairo_t* cr, const FrameSpec& f) {
         drawText(cr, "もってくるアイテム", 195, 157, small);
         box(10, 238, w - 20, 34, 8, hex(0xffffff));
     } else if (kind == "item") {
-        box(10, 10, w - 20, 30, 10, hex(0xffd36a));
-        ellipsePath(cr, 25, 23, 13, 13);
+        // The view places the picture 40 points above the centre, the counts 76 and 49 above
+        // it and the experience at its height, and the comment from 49 below it down.
+        box(10, 4, w - 20, 36, 10, hex(0xffd36a));
+        ellipsePath(cr, 25, 19, 13, 13);
         setColor(cr, hex(0xe8a030));
         cairo_fill(cr);
-        box(10, 46, 110, 110, 12, hex(0xffffff));
-        box(126, 46, w - 136, 110, 10, hex(0xfff6e0));
-        box(10, 162, w - 20, 40, 10, hex(0xfff6e0));
-        box(10, 208, w - 20, 72, 8, hex(0xffffff));
-        const char* rows[] = {"もっている数", "みつけた数", "", "けいけんち"};
-        for (int i = 0; i < 4; ++i)
-            if (*rows[i]) drawText(cr, rows[i], 160, 68 + i * 25, small);
+        box(10, 44, 114, 122, 12, hex(0xffffff));
+        box(130, 44, w - 140, 122, 10, hex(0xfff6e0));
+        box(10, 198, w - 20, 74, 8, hex(0xffffff));
+        const struct {
+            const char* caption;
+            double y;
+        } rows[] = {{"もっている数", 64}, {"みつけた数", 91}, {"けいけんち", 141}};
+        for (const auto& row : rows) drawText(cr, row.caption, 170, row.y, small);
     } else if (kind == "status") {
         // One band per value row of the status panel; the values are right-aligned labels whose
-        // bottoms sit at these heights, with their small details 45 points further right.
-        box(10, 10, w - 20, 30, 10, hex(0xffd36a));
+        // bottoms sit at these heights, with their small details 45 points further right. The
+        // card is wider and taller than the rows need: the first posting button stands 116
+        // points right of the centre and the close button reaches 165.5 below it.
+        const double top = (h - 330) / 2, left = (w - 270) / 2;
+        // The band is tall enough for the posting buttons that stand on it.
+        box(10, top + 4, w - 20, 54, 10, hex(0xffd36a));
         TextStyle title = captionStyle(15, hex(0xb8741c));
-        drawText(cr, "ステータス", 62, 25, title);
+        drawText(cr, "ステータス", left + 62, top + 31, title);
         // Plain ink: an outline would fill these small letters in.
         TextStyle tiny;
-        tiny.size = 7.5;
+        tiny.size = 8.5;
         tiny.color = hex(0xb8741c);
         struct Row {
             const char* caption;
@@ -681,14 +715,14 @@ void detailCard(cairo_t* cr, const FrameSpec& f) {
         };
         int i = 0;
         for (const Row& row : rows) {
-            box(12, row.top, w - 24, row.height, 6, i++ % 2 ? hex(0xfff6e0) : hex(0xffffff));
-            drawText(cr, row.caption, 52, row.top + row.height / 2, small);
-            if (*row.detail) drawText(cr, row.detail, 243, row.top + 5, tiny);
+            box(12, top + row.top, w - 24, row.height, 6, i++ % 2 ? hex(0xfff6e0) : hex(0xffffff));
+            drawText(cr, row.caption, left + 52, top + row.top + row.height / 2, small);
+            if (*row.detail) drawText(cr, row.detail, left + 243, top + row.top + 4.5, tiny);
         }
     } else if (kind == "newbee") {
-        // Number and name band under the posting buttons, the picture in the middle; the
-        // announcement above the card carries the title.
-        box(10, 10, w - 20, 28, 10, hex(0xffd36a));
+        // Number and name band with the posting buttons standing on it, the picture in the
+        // middle; the announcement above the card carries the title.
+        box(10, 6, w - 20, 38, 10, hex(0xffd36a));
         ellipsePath(cr, 25, 24, 13, 13);
         setColor(cr, hex(0xe8a030));
         cairo_fill(cr);
@@ -704,13 +738,17 @@ void daily(cairo_t* cr, const FrameSpec& f) {
     cairo_fill(cr);
     TextStyle title = captionStyle(14, hex(0xb8741c));
     drawText(cr, "ログインボーナス", w / 2, 21, title);
+    // The stamps stand around the centre (the dialog places them so); the card is tall
+    // enough that the OK button, 43 points over its bottom, stays clear of the second row.
     double cx = w / 2, cy = h / 2;
     for (int i = 0; i < 10; ++i) {
         double x = cx + (i % 5) * 53 - 106, y = cy + (i / 5) * 55 + 15;
         ellipsePath(cr, x, y, 22, 22);
         fillStroke(cr, hex(0xfff6e0), hex(0xe8c890), 2);
-        TextStyle t = captionStyle(9, hex(0xc8a870));
-        t.color = hex(0xffffff);
+        // Dark on the pale circle: white letters with a pale outline did not read.
+        TextStyle t;
+        t.size = 9.5;
+        t.color = hex(0x9a6a30);
         drawText(cr, std::to_string(i + 1) + "日め", x, y + 13, t);
         if (i == 4 || i == 9)
             paintDiamondIcon(cr, x, y - 3, 16);
@@ -740,8 +778,8 @@ void stamp(cairo_t* cr, const FrameSpec& f) {
 void gift(cairo_t* cr, const FrameSpec& f) {
     int type = std::atoi(f.arg(0).c_str());
     // The picture lies over the whole dialog; its drawing sits on the upper left, beside the
-    // gift text.
-    double cx = 90, cy = 230 - 222 + 62;
+    // gift text the dialog writes 222 points over its bottom.
+    double cx = 90, cy = f.height - 212;
     ellipsePath(cr, cx, cy, 34, 24);
     setColor(cr, hex(0xfff2c0));
     cairo_fill(cr);
@@ -788,7 +826,7 @@ void expBubble(cairo_t* cr, const FrameSpec& f) {
     cairo_stroke(cr);
     // Honey row at y 36 from the bottom, experience 10 below.
     paintHoneyIcon(cr, 12, h - 36, 12);
-    TextStyle st = captionStyle(7.5, hex(0x2f8a54));
+    TextStyle st = captionStyle(8, hex(0x2f8a54));
     st.color = hex(0xffffff);
     roundRectPath(cr, 4, h - 26 - 5, 18, 10, 4);
     setColor(cr, hex(0x4cc764));

@@ -115,7 +115,9 @@ void flower(cairo_t* cr, int level, double w, double h) {
     Scatter rnd(100 + level);
     for (int i = 0; i < count; ++i) {
         double x = 8 + (w - 16) * (i + 0.5) / count + (rnd.next() - 0.5) * 6;
-        double top = h - 60 - rnd.next() * 40 - level * 3;
+        // The heads stand in the picture's top 30 points: on a short screen the picture drops
+        // 44 points and everything below that sits behind the menu buttons and the banner.
+        double top = 9 + rnd.next() * 9 + (i % 2) * 4;
         cairo_move_to(cr, x, h - 50);
         cairo_curve_to(cr, x - 3, top + 30, x + 3, top + 15, x, top);
         setColor(cr, hex(0x4a9a3a));
@@ -147,8 +149,14 @@ void tree(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
     const double blobs[][3] = {{20, 150, 48}, {70, 120, 52}, {110, 160, 36},
                                {40, 200, 44}, {90, 195, 40}, {10, 100, 34}};
+    // The outline goes round the canopy as a whole: each blob is outlined twice as wide first,
+    // then all are filled over it, leaving only the outer edge.
     for (const auto& b : blobs) ellipsePath(cr, b[0], b[1], b[2], b[2] * 0.85);
-    fillStroke(cr, hex(0x7cc45a), hex(0x3f8a3a), 3);
+    setColor(cr, hex(0x3f8a3a));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke_preserve(cr);
+    setColor(cr, hex(0x7cc45a));
+    cairo_fill(cr);
     for (const auto& b : blobs)
         ellipsePath(cr, b[0] - b[2] * 0.2, b[1] - b[2] * 0.3, b[2] * 0.5, b[2] * 0.35);
     setColor(cr, hex(0xa8e07a), 0.7);
@@ -172,36 +180,39 @@ void branch(cairo_t* cr, double w, double h) {
 }
 
 void pot(cairo_t* cr, bool front, double w, double h) {
+    // The pot stands on the home button, whose top crosses its picture 41 points from the top:
+    // the whole pot and its label sit above that line.
     double cx = w / 2;
+    const double rim = 10, bottom = 44;
     if (!front) {
-        cairo_move_to(cr, cx - 20, 16);
-        cairo_curve_to(cr, cx - 34, 26, cx - 32, h - 6, cx, h - 4);
-        cairo_curve_to(cr, cx + 32, h - 6, cx + 34, 26, cx + 20, 16);
+        cairo_move_to(cr, cx - 20, rim);
+        cairo_curve_to(cr, cx - 34, rim + 8, cx - 32, bottom - 2, cx, bottom);
+        cairo_curve_to(cr, cx + 32, bottom - 2, cx + 34, rim + 8, cx + 20, rim);
         cairo_close_path(cr);
-        fillVertical(cr, 14, hex(0xffc84a), h, hex(0xe08a20));
+        fillVertical(cr, rim - 2, hex(0xffc84a), bottom, hex(0xe08a20));
         setColor(cr, hex(0x8a5010));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        ellipsePath(cr, cx, 16, 22, 6);
+        ellipsePath(cr, cx, rim, 22, 6);
         fillStroke(cr, hex(0x8a4a10), hex(0x8a5010), 2.5);
-        ellipsePath(cr, cx, 17, 18, 4);
+        ellipsePath(cr, cx, rim + 1, 18, 4);
         setColor(cr, hex(0xffb020));
         cairo_fill(cr);
     } else {
         // The rim and the label stay in front of a buzzkin that throws its load in.
         cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, 16, 22, 0, M_PI);
-        cairo_arc_negative(cr, cx, 16, 22, M_PI, 0);
-        roundRectPath(cr, cx - 24, 16, 48, 8, 4);
+        cairo_arc(cr, cx, rim, 22, 0, M_PI);
+        cairo_arc_negative(cr, cx, rim, 22, M_PI, 0);
+        roundRectPath(cr, cx - 24, rim, 48, 8, 4);
         fillStroke(cr, hex(0xe08a20), hex(0x8a5010), 2.5);
-        roundRectPath(cr, cx - 17, 32, 34, 18, 5);
+        roundRectPath(cr, cx - 17, rim + 13, 34, 15, 5);
         fillStroke(cr, hex(0xfff6e0), hex(0x8a5010), 2);
         TextStyle st;
         st.size = 8;
         st.color = hex(0xb8741c);
-        drawText(cr, "HONEY", cx, 41, st);
-        cairo_move_to(cr, cx + 8, 24);
-        cairo_curve_to(cr, cx + 9, 30, cx + 12, 30, cx + 12, 26);
+        drawText(cr, "HONEY", cx, rim + 20.5, st);
+        cairo_move_to(cr, cx + 8, rim + 8);
+        cairo_curve_to(cr, cx + 9, rim + 14, cx + 12, rim + 14, cx + 12, rim + 10);
         setColor(cr, hex(0xffb020));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
@@ -286,20 +297,21 @@ void room(cairo_t* cr, const std::string& kind, double w, double h) {
     fillVertical(cr, cy - h / 2, hex(0xb8741c), cy + h / 2, hex(0xe8a030));
     cairo_new_path(cr);
     if (kind == "away" || kind == "back") {
+        // The sign stands in the lower part: the progress gauge runs across the upper part.
         bool back = kind == "back";
-        cairo_move_to(cr, cx, cy + 2);
-        cairo_line_to(cr, cx, cy + 12);
+        cairo_move_to(cr, cx, cy + 10);
+        cairo_line_to(cr, cx, cy + 17);
         setColor(cr, hex(0x6a4220));
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
-        roundRectPath(cr, cx - 19, cy - 12, 38, 16, 4);
+        roundRectPath(cr, cx - 19, cy - 3, 38, 14, 4);
         fillStroke(cr, back ? hex(0xff9ec0) : hex(0xfff6e0), hex(0x6a4220), 2);
         TextStyle st;
         st.size = 8.5;
         st.color = back ? hex(0xffffff) : hex(0x8a5a2e);
         st.outline = hex(0xc0506a);
         st.outlineWidth = back ? 1 : 0;
-        drawTextFit(cr, back ? "おかえり" : "おでかけ", cx, cy - 4, 34, st);
+        drawTextFit(cr, back ? "おかえり" : "おでかけ", cx, cy + 4, 34, st);
     }
 }
 
@@ -389,6 +401,79 @@ void panelBox(cairo_t* cr, double x, double y, double w, double h, int n, const 
     drawTextFit(cr, caption, x + w / 2, y + h - 26, w - 10, st);
 }
 
+/// A hand pointing up with its index finger, the fingertip at (x, y).
+void pointingHand(cairo_t* cr, double x, double y) {
+    const Rgb skin = hex(0xffe0c8), line = hex(0x8a5a2e);
+    // The fist below the finger, with three folded fingers and the thumb over them.
+    roundRectPath(cr, x - 4, y + 24, 30, 28, 9);
+    fillStroke(cr, skin, line, 2);
+    for (int i = 0; i < 3; ++i) {
+        cairo_move_to(cr, x + 6 + i * 7, y + 26);
+        cairo_line_to(cr, x + 6 + i * 7, y + 34);
+        setColor(cr, line, 0.6);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    ellipsePath(cr, x + 2, y + 38, 9, 5);
+    fillStroke(cr, skin, line, 2);
+    // The index finger with its nail.
+    roundRectPath(cr, x - 5, y - 2, 11, 34, 5.5);
+    fillStroke(cr, skin, line, 2);
+    roundRectPath(cr, x - 2.5, y + 1, 6, 7, 2.5);
+    fillStroke(cr, hex(0xfff4ee), line, 1);
+    // Lines of motion: the tap.
+    for (int i = 0; i < 3; ++i) {
+        const double a = -2.4 + i * 0.55;
+        cairo_move_to(cr, x + std::cos(a) * 10, y + std::sin(a) * 10);
+        cairo_line_to(cr, x + std::cos(a) * 16, y + std::sin(a) * 16);
+    }
+    setColor(cr, hex(0xe8743b));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+/// The book open on two pages: a buzzkin found on the left, a silhouette still to find on the
+/// right, in the box (x, y, w, h).
+void openBook(cairo_t* cr, double x, double y, double w, double h) {
+    const Rgb cover = hex(0xe2473f), coverLine = hex(0x8a2a2a), page = hex(0xfff6e0);
+    roundRectPath(cr, x, y + 4, w, h - 4, 5);
+    fillStroke(cr, cover, coverLine, 2);
+    const double mid = x + w / 2;
+    for (int side = 0; side < 2; ++side) {
+        const double left = side ? mid + 1 : x + 4, right = side ? x + w - 4 : mid - 1;
+        cairo_move_to(cr, left, y + 2);
+        cairo_curve_to(cr, left + (right - left) * 0.3, y - 1, right - (right - left) * 0.3, y + 1,
+                       right, y + 3);
+        cairo_line_to(cr, right, y + h - 4);
+        cairo_curve_to(cr, right - (right - left) * 0.3, y + h - 6, left + (right - left) * 0.3,
+                       y + h - 8, left, y + h - 5);
+        cairo_close_path(cr);
+        fillStroke(cr, page, coverLine, 1.5);
+    }
+    cairo_move_to(cr, mid, y + 2);
+    cairo_line_to(cr, mid, y + h - 4);
+    setColor(cr, coverLine);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    paintBee(cr, 1, false, BeePart::Whole, x + 6, y + 5, w / 2 - 12);
+    // The one still to find: a dark shape and a question mark.
+    ellipsePath(cr, mid + w / 4, y + h / 2 - 2, w / 8, h / 6);
+    setColor(cr, hex(0x4a3a30), 0.75);
+    cairo_fill(cr);
+    TextStyle q;
+    q.size = 11;
+    q.color = hex(0xffffff);
+    drawText(cr, "?", mid + w / 4, y + h / 2 - 2, q);
+    for (int side = 0; side < 2; ++side) {
+        const double left = side ? mid + 6 : x + 9;
+        cairo_move_to(cr, left, y + h - 13);
+        cairo_line_to(cr, left + w / 2 - 15, y + h - 13);
+    }
+    setColor(cr, coverLine, 0.35);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
 void howtoPicture(cairo_t* cr) {
     skyGradient(cr, 1);
     ground(cr);
@@ -428,23 +513,19 @@ void howtoPicture(cairo_t* cr) {
     }
     // 3: a finger taps a buzzkin that is back, honey goes to the pot.
     paintBee(cr, 2, false, BeePart::Whole, x0 + 60, y1 + 28, 50);
-    ellipsePath(cr, x0 + 80, y1 + 64, 16, 16);
+    ellipsePath(cr, x0 + 94, y1 + 70, 14, 14);
     setColor(cr, hex(0xffffff), 0.8);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    roundRectPath(cr, x0 + 80, y1 + 64, 14, 34, 7);
-    fillStroke(cr, hex(0xffe0c8), hex(0x8a5a2e), 2);
+    pointingHand(cr, x0 + 98, y1 + 72);
     cairo_save(cr);
-    cairo_translate(cr, x0 + 2, y1 + 40);
+    cairo_translate(cr, x0 + 2, y1 + 56);
     pot(cr, false, 64, 64);
     pot(cr, true, 64, 64);
     cairo_restore(cr);
-    // 4: level up and the book.
-    roundRectPath(cr, x1 + 18, y1 + 34, 56, 44, 6);
-    fillStroke(cr, hex(0xe2473f), hex(0x8a2a2a), 2);
-    roundRectPath(cr, x1 + 26, y1 + 42, 40, 20, 3);
-    fillStroke(cr, hex(0xfff6e0), hex(0x8a2a2a), 1.5);
-    paintBee(cr, 36, false, BeePart::Whole, x1 + 82, y1 + 28, 52);
+    // 4: level up and the book, open on a buzzkin found and one still to find.
+    openBook(cr, x1 + 10, y1 + 30, 72, 50);
+    paintBee(cr, 36, false, BeePart::Whole, x1 + 84, y1 + 28, 52);
     TextStyle up;
     up.size = 13;
     up.color = hex(0xffffff);

@@ -468,6 +468,8 @@ bool writeBuzzkinSkeleton(const std::vector<OutputFolder>& folders, std::string&
     std::ostringstream json;
     json << "{\n  \"skeleton\": {\"width\": " << num(kBeeBox) << ", \"height\": " << num(kBeeBox)
          << "},\n";
+    // The promotion sign hangs under the body's middle: 60 points to the left of its place on
+    // screen, sign and buzzkin must be gone from the screen's left edge.
     json << "  \"bones\": [\n"
             "    {\"name\": \"root\"},\n"
             "    {\"name\": \"body\", \"parent\": \"root\"},\n"
@@ -482,7 +484,7 @@ bool writeBuzzkinSkeleton(const std::vector<OutputFolder>& folders, std::string&
          << "},\n"
             "    {\"name\": \"sweat_bone\", \"parent\": \"body\", \"x\": 22, \"y\": 26},\n"
             "    {\"name\": \"heart_bone\", \"parent\": \"body\", \"x\": -30, \"y\": 30},\n"
-            "    {\"name\": \"sign_bone\", \"parent\": \"body\", \"x\": 26, \"y\": -34}\n"
+            "    {\"name\": \"sign_bone\", \"parent\": \"body\", \"x\": 6, \"y\": -34}\n"
             "  ],\n";
     json << "  \"slots\": [\n"
             "    {\"name\": \"wing_back\", \"bone\": \"wing_back\", \"attachment\": "
@@ -534,6 +536,8 @@ bool writeLevelupSkeleton(const std::vector<OutputFolder>& folders, std::string&
     std::ostringstream json;
     json << "{\n  \"skeleton\": {\"width\": " << num(bannerW) << ", \"height\": " << num(glowH)
          << "},\n";
+    // The promotion sign hangs under the body's middle: 60 points to the left of its place on
+    // screen, sign and buzzkin must be gone from the screen's left edge.
     json << "  \"bones\": [\n"
             "    {\"name\": \"root\"},\n"
             "    {\"name\": \"glow\", \"parent\": \"root\"},\n"
@@ -555,8 +559,10 @@ bool writeLevelupSkeleton(const std::vector<OutputFolder>& folders, std::string&
                                  {"sparkle_2", "sparkle", "sparkle", 0, 0, 32, 32},
                                  {"sparkle_3", "sparkle", "sparkle", 0, 0, 32, 32}});
     for (const Banner& b : kBanners) {
+        // Over the new-species card the ribbon rides higher, clear of the card's hint bubble.
+        const double rise = std::string(b.skin) == "new_bee" ? 24 : 0;
         json << ",\n"
-             << skinJson(b.skin, {{"banner", "banner", std::string(b.skin) + "_banner", 0, 0,
+             << skinJson(b.skin, {{"banner", "banner", std::string(b.skin) + "_banner", 0, rise,
                                    bannerW, bannerH}});
     }
     json << "\n  },\n  \"animations\": {\n";
