@@ -103,4 +103,7 @@ void HNYMoneyInfoEntity::loadData() {
     UserDefault* store = UserDefault::getInstance();
     m_money = clampMoney(store->getIntegerForKey(key(DEFAULTS_KEY_MONEY), m_money));
     m_moneyTotal = clampMoney(store->getIntegerForKey(key(DEFAULTS_KEY_MONEY_TOTAL), m_moneyTotal));
+    // The change made before (the starting balance) does not lead to the balance read: the
+    // money displays would count it in again.
+    m_lastChangeMoney = 0;
 }

@@ -1,5 +1,17 @@
 #include "Parts/CardMenuItem.h"
 
+const char* CardMenuItem::markFrameName(CardMark mark) {
+    switch (mark) {
+        case CARD_MARK_NO_ROOM:
+            return "game_list_full.png";
+        case CARD_MARK_SHORT:
+            return "game_list_short.png";
+        case CARD_MARK_UNAVAILABLE:
+        default:
+            return "game_list_none.png";
+    }
+}
+
 bool CardMenuItem::initCard(pollen::Node* image, pollen::Ref* target,
                             pollen::SEL_MenuHandler selector, const pollen::Size& size) {
     if (!initWithNormalSprite(image, nullptr, nullptr, target, selector)) return false;

@@ -6,10 +6,20 @@
 #include "core/MenuItem.h"
 #include "core/Sprite.h"
 
+/// Why a veiled card cannot be taken, each with a mark of its own over the veil.
+enum CardMark {
+    CARD_MARK_UNAVAILABLE,  ///< never again: at its top, or already had (a crossed circle)
+    CARD_MARK_NO_ROOM,      ///< no free room in the nest
+    CARD_MARK_SHORT,        ///< not enough honey, diamonds or items
+};
+
 class CardMenuItem : public pollen::MenuItemSprite {
 public:
     static constexpr int TAG_PRESSED = 101;
     static constexpr int TAG_VEIL = 102;
+
+    /// The picture of a mark.
+    static const char* markFrameName(CardMark mark);
 
     /// The engine's press and release, then the pressed overlay on / off.
     void selected() override;

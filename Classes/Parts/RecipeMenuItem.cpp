@@ -64,13 +64,14 @@ bool RecipeMenuItem::initWithDataEt(BeeDataEntity* entity, pollen::Ref* target,
 
     addLabel(this, TAG_ITEM_NEED, 0.8f, pollen::Vec2(1.f, 0.5f), pollen::Vec2(68.f, 14.5f));
     // Large enough to read, so it stands further left, clear of the count it is compared with.
-    addLabel(this, TAG_ITEM_OWNED, 0.7f, pollen::Vec2(1.f, 0.f), pollen::Vec2(50.f, 10.f));
+    addLabel(this, TAG_ITEM_OWNED, 0.75f, pollen::Vec2(1.f, 0.f), pollen::Vec2(50.f, 10.f));
     addLabel(this, TAG_BULK_COUNT, 0.8f, pollen::Vec2(1.f, 0.5f), pollen::Vec2(71.f, 78.f))
         ->setColor(BULK_COLOR);
 
     addOverlay("game_list_make_black.png", TAG_PRESSED);
     addOverlay("game_list_make_white.png", TAG_VEIL);
-    pollen::Sprite* mark = pollen::Sprite::createWithSpriteFrameName("game_list_none.png");
+    pollen::Sprite* mark =
+        pollen::Sprite::createWithSpriteFrameName(markFrameName(CARD_MARK_UNAVAILABLE));
     mark->setPosition(40.f, 45.f);
     mark->setVisible(false);
     addChild(mark, TAG_NONE_MARK, TAG_NONE_MARK);
@@ -154,6 +155,10 @@ void RecipeMenuItem::updateDataEt(BeeDataEntity* entity) {
 
     const bool honeyMet = spendable >= honeyCost;
     getLabel(TAG_HONEY)->setColor(honeyMet ? MET_COLOR : UNMET_COLOR);
+    // A full nest and a short purse each have their own mark; the nest is told first, as
+    // no honey helps while it is full.
+    auto* mark = static_cast<pollen::Sprite*>(getChildByTag(TAG_NONE_MARK));
+    mark->setSpriteFrame(markFrameName(rooms < 1 ? CARD_MARK_NO_ROOM : CARD_MARK_SHORT));
     setEnabled(rooms >= 1 && honeyMet && itemsMet);
     m_state = entity->getState();
 }

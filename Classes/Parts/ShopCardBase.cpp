@@ -40,7 +40,7 @@ void ShopCardBase::addSaleChildren(int newTag) {
 
     addOverlay("game_list_make_black.png", TAG_PRESSED);
     addOverlay("game_list_make_white.png", TAG_VEIL);
-    addMark(this, "game_list_none.png", TAG_NONE_MARK);
+    addMark(this, markFrameName(CARD_MARK_UNAVAILABLE), TAG_NONE_MARK);
     addMark(this, "game_list_lock.png", TAG_LOCK_MARK);
 
     pollen::LabelBMFont* lockText = pollen::LabelBMFont::create("", "fnt_24_b_stroke.fnt");
@@ -61,6 +61,7 @@ void ShopCardBase::showSaleEntry(const SaleDataEntity* entry, const char* frameN
     getChildByTag(TAG_LOCK_MARK)->setVisible(false);
     getLockLabel()->setVisible(false);
     getChildByTag(TAG_NONE_MARK)->setVisible(false);
+    m_isShort = false;
 }
 
 unsigned int ShopCardBase::spendable(const HNYMoneyInfoEntity* money) {
@@ -69,10 +70,13 @@ unsigned int ShopCardBase::spendable(const HNYMoneyInfoEntity* money) {
 }
 
 void ShopCardBase::showAffordable(bool affordable) {
+    m_isShort = false;
     if (affordable) {
         getPriceLabel()->setColor(PRICE_COLOR);
     } else {
         getPriceLabel()->setColor(PRICE_TOO_HIGH_COLOR);
+        // Only a card that could be bought otherwise is short of money.
+        m_isShort = isEnabled();
         setEnabled(false);
     }
 }
@@ -84,7 +88,10 @@ void ShopCardBase::showUnavailableMark(const SaleDataEntity* entry) {
         getLockLabel()->setString(entry->getLockComment());
         getLockLabel()->setVisible(true);
     } else {
-        getChildByTag(TAG_NONE_MARK)->setVisible(true);
+        // Short of money, or never to be had again: two marks, not one for both.
+        auto* mark = static_cast<pollen::Sprite*>(getChildByTag(TAG_NONE_MARK));
+        mark->setSpriteFrame(markFrameName(m_isShort ? CARD_MARK_SHORT : CARD_MARK_UNAVAILABLE));
+        mark->setVisible(true);
     }
 }
 

@@ -36,9 +36,11 @@ protected:
     static unsigned int spendable(const HNYMoneyInfoEntity* money);
     /// The price in its normal colour, or in red and the card disabled when it cannot be paid.
     void showAffordable(bool affordable);
-    /// While disabled: the lock mark with the entry's lock text, or else the not-available mark.
+    /// While disabled: the lock mark with the entry's lock text, else the short-of-money mark
+    /// when only the price stood in the way, else the not-available mark.
     void showUnavailableMark(const SaleDataEntity* entry);
 
 private:
     int m_newTag = 0;
+    bool m_isShort = false;  ///< this refresh found the card buyable but for its price
 };

@@ -27,8 +27,8 @@ const pollen::Vec2 FIRST_POST_BUTTON(116.f, 126.f);
 constexpr float POST_BUTTON_STEP = 34.f;
 constexpr pollen::Color3B WHITE{255, 255, 255};
 /// The details beside the values (to the next level, rooms, bonus, pieces): small, but still
-/// about 9 points tall at 320 × 480.
-constexpr float kDetailScale = 0.75f;
+/// as large as the prices on the cards.
+constexpr float kDetailScale = 0.8f;
 /// Levels above these are the top ones.
 constexpr int LEVEL_MAX_FROM = 98;
 constexpr int NEST_MAX_FROM = 5;

@@ -184,6 +184,15 @@ TEST_F(MoneyInfoEntityTest, NothingStoredKeepsTheCurrentBalance) {
     EXPECT_EQ(m_honey->getMoneyTotal(), 200);
 }
 
+// The starting balances are added before the stored ones are read; that addition is no change
+// a money display should count in.
+TEST_F(MoneyInfoEntityTest, LoadingLeavesNoLastChangeToCount) {
+    giveHoney(200);
+    ASSERT_EQ(m_honey->getLastChangeMoney(), 200);
+    m_honey->loadData();
+    EXPECT_EQ(m_honey->getLastChangeMoney(), 0);
+}
+
 TEST_F(MoneyInfoEntityTest, FormattedAmountCarriesTheUnitOnlyWhenAsked) {
     EXPECT_EQ(m_honey->getFormattedMoney(1234, true), "1234");
     EXPECT_EQ(m_diamond->getFormattedMoney(1234, true), "1234");

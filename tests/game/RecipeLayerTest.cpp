@@ -126,6 +126,9 @@ TEST_F(RecipeLayerTest, ACardShowsCostsColoursAndWhetherTheSpeciesIsKnown) {
         EXPECT_EQ(item->isEnabled(), c.enabled);
         EXPECT_EQ(shown(item, RecipeMenuItem::TAG_VEIL), !c.enabled);
         EXPECT_EQ(shown(item, RecipeMenuItem::TAG_NONE_MARK), !c.enabled);
+        // Short of honey or items: the short mark, not the full nest's.
+        if (!c.enabled)
+            EXPECT_EQ(frameOf(item, RecipeMenuItem::TAG_NONE_MARK), "game_list_short.png");
     }
     expectNothingMissing();
 }
@@ -138,6 +141,9 @@ TEST_F(RecipeLayerTest, WithNoFreeRoomEveryCardIsDisabledWhateverTheMoney) {
     layer->updateList();
     EXPECT_FALSE(card(layer, 1)->isEnabled());
     EXPECT_TRUE(shown(card(layer, 1), RecipeMenuItem::TAG_VEIL));
+    // Its own mark: a full nest, not the short purse's.
+    EXPECT_TRUE(shown(card(layer, 1), RecipeMenuItem::TAG_NONE_MARK));
+    EXPECT_EQ(frameOf(card(layer, 1), RecipeMenuItem::TAG_NONE_MARK), "game_list_full.png");
     EXPECT_EQ(freeRoomText(layer), "0");
 }
 

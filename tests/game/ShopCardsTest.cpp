@@ -60,7 +60,8 @@ protected:
               "game_list_shop_purchase_02_u.png", "game_list_make_black.png",
               "game_list_make_white.png"})
             addFrame(name, 80, 90);
-        for (const char* name : {"game_new.png", "game_list_none.png", "game_list_lock.png"})
+        for (const char* name :
+             {"game_new.png", "game_list_none.png", "game_list_short.png", "game_list_lock.png"})
             addFrame(name, 40, 40);
         addFrame("game_dialog.png", 280, 200);
         for (const char* name :
@@ -83,6 +84,9 @@ protected:
         if (reserved > 0) account->reserveMoney(reserved);
     }
     static bool shown(pollen::Node* card, int tag) { return card->getChildByTag(tag)->isVisible(); }
+    static std::string frameOf(pollen::Node* card, int tag) {
+        return card->getChildByTag(tag)->getShownFrameName();
+    }
     static std::string labelText(pollen::Node* card, int tag) {
         return static_cast<pollen::LabelBMFont*>(card->getChildByTag(tag))->getString();
     }
@@ -143,18 +147,23 @@ TEST_F(ShopCardsTest, HoneyCardRefreshFollowsPriceLockAndEnable) {
         bool enabled;
         pollen::Color3B priceColor;
         const char* priceText;
-        bool lockMark, noneMark;
+        bool lockMark;
+        const char* mark;  ///< the mark over the veil besides the lock, null for none
     };
+    const char* SHORT = "game_list_short.png";
+    const char* NONE = "game_list_none.png";
     const Case cases[] = {
-        {"affordable", 1, 100, true, false, 200, 0, true, DARK, "100", false, false},
-        {"exactly affordable", 3, 500, true, false, 500, 0, true, DARK, "500", false, false},
-        {"too dear", 1, 300, true, false, 200, 0, false, RED, "300", false, true},
+        {"affordable", 1, 100, true, false, 200, 0, true, DARK, "100", false, nullptr},
+        {"exactly affordable", 3, 500, true, false, 500, 0, true, DARK, "500", false, nullptr},
+        {"too dear", 1, 300, true, false, 200, 0, false, RED, "300", false, SHORT},
         {"reserved honey is not spendable", 2, 100, true, false, 300, 250, false, RED, "100", false,
-         true},
-        {"locked", 2, 300, true, true, 1000, 0, false, DARK, "300", true, false},
-        {"locked and too dear", 3, 2000, true, true, 100, 0, false, RED, "2000", true, false},
-        {"upgrade at its top", 1, 15000, false, false, 20000, 0, false, DARK, "15000", false, true},
-        {"reward offer shows no price", 4, 0, true, false, 0, 0, true, DARK, "", false, false},
+         SHORT},
+        {"locked", 2, 300, true, true, 1000, 0, false, DARK, "300", true, nullptr},
+        {"locked and too dear", 3, 2000, true, true, 100, 0, false, RED, "2000", true, nullptr},
+        {"upgrade at its top", 1, 15000, false, false, 20000, 0, false, DARK, "15000", false, NONE},
+        {"at its top and too dear", 1, 15000, false, false, 100, 0, false, RED, "15000", false,
+         NONE},
+        {"reward offer shows no price", 4, 0, true, false, 0, 0, true, DARK, "", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +185,8 @@ TEST_F(ShopCardsTest, HoneyCardRefreshFollowsPriceLockAndEnable) {
         if (c.lockMark) {
             EXPECT_EQ(labelText(card, ShopMenuItem::TAG_LOCK_TEXT), "Lv.3で解放");
         }
-        EXPECT_EQ(shown(card, ShopMenuItem::TAG_NONE_MARK), c.noneMark);
+        EXPECT_EQ(shown(card, ShopMenuItem::TAG_NONE_MARK), c.mark != nullptr);
+        if (c.mark) EXPECT_EQ(frameOf(card, ShopMenuItem::TAG_NONE_MARK), c.mark);
         EXPECT_EQ(card->getShownFrameName(), ShopMenuItem::frameNameForId(c.id));
     }
 }
@@ -268,20 +278,23 @@ TEST_F(ShopCardsTest, DiamondCardRefreshFollowsPriceLockAndSecretRecipes) {
         int diamonds;
         bool enabled;
         pollen::Color3B priceColor;
-        bool lockMark, noneMark;
+        bool lockMark;
+        const char* mark;  ///< the mark over the veil besides the lock, null for none
     };
+    const char* SHORT = "game_list_short.png";
+    const char* NONE = "game_list_none.png";
     const Case cases[] = {
-        {"affordable pack", 1, 1, false, -1, 3, true, DARK, false, false},
-        {"too dear", 2, 10, false, -1, 3, false, RED, false, true},
-        {"locked boost", 4, 1, true, -1, 3, false, DARK, true, false},
+        {"affordable pack", 1, 1, false, -1, 3, true, DARK, false, nullptr},
+        {"too dear", 2, 10, false, -1, 3, false, RED, false, SHORT},
+        {"locked boost", 4, 1, true, -1, 3, false, DARK, true, nullptr},
         {"recipe of a locked species", 11, 5, false, BEE_DATA_STATE_LOCKED, 5, true, DARK, false,
-         false},
+         nullptr},
         {"recipe of a released species", 11, 5, false, BEE_DATA_STATE_RELEASED, 5, false, DARK,
-         false, true},
+         false, NONE},
         {"recipe of a species found", 12, 10, false, BEE_DATA_STATE_COLLECTED, 0, false, DARK,
-         false, true},
+         false, NONE},
         {"recipe locked by level", 13, 30, true, BEE_DATA_STATE_LOCKED, 100, false, DARK, true,
-         false},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,7 +320,8 @@ TEST_F(ShopCardsTest, DiamondCardRefreshFollowsPriceLockAndSecretRecipes) {
         if (c.lockMark) {
             EXPECT_EQ(labelText(card, DiaUseMenuItem::TAG_LOCK_TEXT), "Lv.6で解放");
         }
-        EXPECT_EQ(shown(card, DiaUseMenuItem::TAG_NONE_MARK), c.noneMark);
+        EXPECT_EQ(shown(card, DiaUseMenuItem::TAG_NONE_MARK), c.mark != nullptr);
+        if (c.mark) EXPECT_EQ(frameOf(card, DiaUseMenuItem::TAG_NONE_MARK), c.mark);
         EXPECT_EQ(card->getShownFrameName(), DiaUseMenuItem::frameNameForId(c.id));
     }
 }

@@ -551,6 +551,44 @@ void noneMark(cairo_t* cr, const FrameSpec& f) {
     cairo_stroke(cr);
 }
 
+/// No free room in the nest: a room with a red bar across its door.
+void fullMark(cairo_t* cr, const FrameSpec& f) {
+    double cx = f.width / 2, cy = f.height / 2;
+    ellipsePath(cr, cx, cy, f.width / 2 - 3, f.height / 2 - 3);
+    setColor(cr, hex(0xffffff), 0.85);
+    cairo_fill(cr);
+    hexPath(cr, cx, cy, 34, 38);
+    fillStroke(cr, hex(0xffd36a), kHoneyLine, 3);
+    hexPath(cr, cx, cy + 1, 22, 26);
+    setColor(cr, hex(0xb8741c));
+    cairo_fill(cr);
+    roundRectPath(cr, cx - 19, cy - 4, 38, 8, 4);
+    fillStroke(cr, hex(0xe2473f), hex(0xffffff), 2);
+}
+
+/// Not enough to pay: an emptied coin with a red arrow down.
+void shortMark(cairo_t* cr, const FrameSpec& f) {
+    double cx = f.width / 2, cy = f.height / 2;
+    ellipsePath(cr, cx, cy, f.width / 2 - 3, f.height / 2 - 3);
+    setColor(cr, hex(0xffffff), 0.85);
+    cairo_fill(cr);
+    for (int i = 0; i < 2; ++i) {
+        ellipsePath(cr, cx - 6, cy + 10 - i * 7, 14, 6);
+        fillStroke(cr, hex(0xffd23f), hex(0xb8741c), 2);
+    }
+    cairo_move_to(cr, cx + 12, cy - 18);
+    cairo_line_to(cr, cx + 12, cy + 2);
+    setColor(cr, hex(0xe2473f));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx + 3, cy - 1);
+    cairo_line_to(cr, cx + 12, cy + 11);
+    cairo_line_to(cr, cx + 21, cy - 1);
+    cairo_close_path(cr);
+    setColor(cr, hex(0xe2473f));
+    cairo_fill(cr);
+}
+
 void indicator(cairo_t* cr, const FrameSpec& f) {
     double cx = f.width / 2, cy = f.height / 2;
     for (int i = 0; i < 8; ++i) {
@@ -993,6 +1031,8 @@ const std::map<std::string, Painter>& painters() {
         {"scrollbar", scrollbar},
         {"lock", lockMark},
         {"none_mark", noneMark},
+        {"full_mark", fullMark},
+        {"short_mark", shortMark},
         {"card_make", cardMake},
         {"card_book", cardBook},
         {"card_overlay", cardOverlay},

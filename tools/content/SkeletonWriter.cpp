@@ -536,15 +536,15 @@ bool writeLevelupSkeleton(const std::vector<OutputFolder>& folders, std::string&
     std::ostringstream json;
     json << "{\n  \"skeleton\": {\"width\": " << num(bannerW) << ", \"height\": " << num(glowH)
          << "},\n";
-    // The promotion sign hangs under the body's middle: 60 points to the left of its place on
-    // screen, sign and buzzkin must be gone from the screen's left edge.
+    // The sparkles stay by the ribbon: below it, over the new-species card, is the card's
+    // hint bubble.
     json << "  \"bones\": [\n"
             "    {\"name\": \"root\"},\n"
             "    {\"name\": \"glow\", \"parent\": \"root\"},\n"
             "    {\"name\": \"banner\", \"parent\": \"root\"},\n"
             "    {\"name\": \"sparkle_1\", \"parent\": \"root\", \"x\": -190, \"y\": 60},\n"
             "    {\"name\": \"sparkle_2\", \"parent\": \"root\", \"x\": 200, \"y\": 50},\n"
-            "    {\"name\": \"sparkle_3\", \"parent\": \"root\", \"x\": 150, \"y\": -70}\n"
+            "    {\"name\": \"sparkle_3\", \"parent\": \"root\", \"x\": 170, \"y\": -30}\n"
             "  ],\n";
     json << "  \"slots\": [\n"
             "    {\"name\": \"glow\", \"bone\": \"glow\", \"attachment\": \"glow\"},\n"
