@@ -32,6 +32,7 @@ bool parseFrame(const std::string& text, int& w, int& h) {
 std::string usageText() {
     return "usage:\n"
            "  buzzkin [play] [--data DIR] [--zoom N] [--platform android|ios] [--frame WxH]\n"
+           "               [--seed N] [--record FILE.script [--force]]\n"
            "  buzzkin script FILE [--data DIR] [--platform P] [--frame WxH] [--seed N]\n"
            "                 [--renderer software|gles] [--check-layout]\n"
            "  buzzkin demo [--data DIR] [--minutes N] [--seed N]\n"
@@ -81,6 +82,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.checkLayout = true;
             continue;
         }
+        if (a == "--force") {
+            o.force = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             result.error = "missing value for " + a;
             return result;
@@ -97,6 +102,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             ok = (v == "android" || v == "ios"), o.platform = v;
         else if (a == "--renderer")
             ok = (v == "software" || v == "gles"), o.renderer = v;
+        else if (a == "--record")
+            ok = !v.empty(), o.recordFile = v;
         else if (a == "--frame")
             ok = parseFrame(v, o.frameWidth, o.frameHeight);
         else if (a == "--seed")
@@ -139,6 +146,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.checkLayout && o.command != Command::SCRIPT) {
         result.error = "--check-layout is for script";
+        return result;
+    }
+    if (!o.recordFile.empty() && o.command != Command::PLAY) {
+        result.error = "--record goes with play";
+        return result;
+    }
+    if (o.force && o.recordFile.empty()) {
+        result.error = "--force goes with --record";
         return result;
     }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();

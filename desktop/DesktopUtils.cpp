@@ -134,10 +134,7 @@ void DesktopUtils::postSns(int snsType, const std::string& text, const std::stri
     record("postSns", {std::to_string(snsType), text, imagePath});
     writePost(snsType, text, imagePath);
     m_snsPostOpen = true;
-    if (m_interactive) {
-        std::string ignored;
-        closeSnsPost(ignored);
-    }
+    if (m_interactive) m_readyAnswers.push_back({ReadyAnswer::KIND_SNS_CLOSE, true});
 }
 
 void DesktopUtils::writePost(int snsType, const std::string& text, const std::string& imagePath) {
@@ -228,8 +225,7 @@ void DesktopUtils::startPurchase(const std::string& productId) {
     // After the caller has put its purchasing cover up, as a real store would.
     pollen::Director::getInstance()->getScheduler()->schedule(
         [this](float) {
-            std::string ignored;
-            endPurchase(true, ignored);
+            m_readyAnswers.push_back({ReadyAnswer::KIND_PURCHASE, true});
         },
         this, 0.f, 0, SANDBOX_PURCHASE_SECONDS, false, SANDBOX_PURCHASE_KEY);
 }
@@ -278,11 +274,8 @@ void DesktopUtils::showAdsInterstitial(int type) {
     record("showAdsInterstitial");
     pollen::log("DesktopUtils: full-screen advertisement %d", type);
     m_adsShowing = true;
-    // The frames are stopped until it closes, so a window closes it at once.
-    if (m_interactive) {
-        std::string ignored;
-        closeAds(ignored);
-    }
+    // The frames are stopped until it closes, so a window closes it at the next step.
+    if (m_interactive) m_readyAnswers.push_back({ReadyAnswer::KIND_ADS_CLOSE, true});
 }
 
 void DesktopUtils::showAlert(const std::string& message) {
@@ -297,11 +290,8 @@ void DesktopUtils::showDialog(const std::string& title, const std::string& messa
     pollen::log("DesktopUtils: dialog %d %s", tag, title.c_str());
     m_dialogOpen = true;
     m_dialogTag = tag;
-    if (m_interactive && m_dialogHook) {
-        const bool answer = m_dialogHook(title, message, yes, no);
-        std::string ignored;
-        answerDialog(answer, ignored);
-    }
+    if (m_interactive && m_dialogHook)
+        m_readyAnswers.push_back({ReadyAnswer::KIND_DIALOG, m_dialogHook(title, message, yes, no)});
 }
 
 void DesktopUtils::runExit() {
@@ -349,6 +339,35 @@ DesktopUtils::MessageHook DesktopUtils::sdlMessageBox() {
 }
 
 // --- Answers -----------------------------------------------------------------------------
+
+bool DesktopUtils::deliverReadyAnswer(ReadyAnswer& delivered) {
+    while (!m_readyAnswers.empty()) {
+        const ReadyAnswer answer = m_readyAnswers.front();
+        m_readyAnswers.pop_front();
+        std::string error;
+        bool given = false;
+        switch (answer.kind) {
+            case ReadyAnswer::KIND_DIALOG:
+                given = answerDialog(answer.yes, error);
+                break;
+            case ReadyAnswer::KIND_PURCHASE:
+                given = endPurchase(answer.yes, error);
+                break;
+            case ReadyAnswer::KIND_SNS_CLOSE:
+                given = closeSnsPost(error);
+                break;
+            case ReadyAnswer::KIND_ADS_CLOSE:
+                given = closeAds(error);
+                break;
+        }
+        if (given) {
+            delivered = answer;
+            return true;
+        }
+        pollen::log("DesktopUtils: a ready answer found nothing to answer: %s", error.c_str());
+    }
+    return false;
+}
 
 bool DesktopUtils::answerDialog(bool yes, std::string& error) {
     if (!m_dialogOpen) {

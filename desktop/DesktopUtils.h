@@ -3,11 +3,14 @@
 /// recorded for scripts (expect-call). Answers wait for the script (dialog, purchase, social
 /// post, advertisement) unless a window front end made the bridge interactive, where dialogs
 /// go to a hook (an SDL message box), purchases complete in a sandbox and posts and
-/// advertisements close by themselves. The sandbox store reports its products' prices as the
-/// phone's store does when the game starts. Social posts are written to posts/ in the data
-/// folder (text and a copy of the screenshot); rankings are kept in ranking.txt and shown as a
-/// message (a hook in a window, a log line in both); advertisements are log lines.
+/// advertisements close by themselves; those answers wait, as the phone's do, until the front
+/// end delivers them between frames (deliverReadyAnswer), where a script gives its own. The
+/// sandbox store reports its products' prices as the phone's store does when the game starts.
+/// Social posts are written to posts/ in the data folder (text and a copy of the screenshot);
+/// rankings are kept in ranking.txt and shown as a message (a hook in a window, a log line in
+/// both); advertisements are log lines.
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +19,13 @@
 #include "PlatformStandIn.h"
 
 namespace desktop {
+
+/// An answer of the window mode, in the order the hooks and the sandbox gave them.
+struct ReadyAnswer {
+    enum Kind { KIND_DIALOG, KIND_PURCHASE, KIND_SNS_CLOSE, KIND_ADS_CLOSE };
+    Kind kind = KIND_DIALOG;
+    bool yes = true;  ///< dialog: yes chosen; purchase: completed
+};
 
 class DesktopUtils : public OsUtils, public PlatformStandIn {
 public:
@@ -53,6 +63,11 @@ public:
     static AlertHook sdlMessageBoxAlert();
     static MessageHook sdlMessageBox();
     bool isExitRequested() const { return m_exitRequested; }
+    /// Window mode: hands the oldest ready answer to the game (as the script's dialog,
+    /// purchase, sns-close or ads-close line would) and says which it was; false when none is
+    /// ready.
+    bool deliverReadyAnswer(ReadyAnswer& delivered);
+    bool hasReadyAnswer() const { return !m_readyAnswers.empty(); }
 
     // --- OsUtils ----------------------------------------------------------------------------
     bool isIos() override;
@@ -103,6 +118,7 @@ private:
     MessageHook m_rankingHook;
     ExitHook m_exitHook;
     bool m_exitRequested = false;
+    std::deque<ReadyAnswer> m_readyAnswers;
 
     bool m_dialogOpen = false;
     int m_dialogTag = 0;

@@ -6,7 +6,7 @@ PACKAGES=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libtinyxml
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev libjpeg-dev
           libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
           libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless xvfb xauth tzdata
-          libcairo2-dev libpango1.0-dev fonts-motoya-l-maruberi sox lame x11-apps imagemagick)
+          libcairo2-dev libpango1.0-dev fonts-motoya-l-maruberi sox lame x11-apps imagemagick xdotool)
 
 install_missing() {
     local missing=()

@@ -31,6 +31,16 @@ TEST(CommandLine, ScriptWithOptions) {
     EXPECT_EQ(parseCommandLine({"script", "a.script"}).options.renderer, "software");
 }
 
+TEST(CommandLine, PlayRecordsWithASeedAndMayReplace) {
+    auto r = parseCommandLine({"play", "--record", "bug.script", "--seed", "9", "--force"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.options.command, Command::PLAY);
+    EXPECT_EQ(r.options.recordFile, "bug.script");
+    EXPECT_EQ(r.options.seed.value_or(0), 9u);
+    EXPECT_TRUE(r.options.force);
+    EXPECT_FALSE(parseCommandLine({"--record", "a.script"}).options.force);
+}
+
 TEST(CommandLine, StoreKeepsItsOperands) {
     auto r = parseCommandLine({"store", "set", "money_money", "int", "5"});
     ASSERT_TRUE(r.error.empty());
@@ -50,6 +60,9 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
         {"demo", "--minutes", "-1"},
         {"script", "a.script", "--renderer", "vulkan"},
         {"store"},
+        {"play", "--record"},
+        {"play", "--force"},
+        {"script", "a.script", "--record", "b.script"},
     };
     for (const auto& args : bad) EXPECT_FALSE(parseCommandLine(args).error.empty()) << args[0];
 }

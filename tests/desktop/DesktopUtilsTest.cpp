@@ -232,36 +232,68 @@ TEST_F(DesktopUtilsTest, TheSandboxStoreReportsEveryProductsPrice) {
 
 // --- Window mode -----------------------------------------------------------------------------
 
-TEST_F(DesktopUtilsTest, InAWindowTheHooksAndTheSandboxAnswer) {
+TEST_F(DesktopUtilsTest, InAWindowTheHooksAndTheSandboxAnswerBetweenFrames) {
     m_utils->setInteractive(true);
     std::vector<std::string> asked;
     m_utils->setDialogHook([&](const std::string& title, const std::string& message,
                                const std::string& yes, const std::string& no) {
         asked.push_back(title + "|" + message + "|" + yes + "|" + no);
-        return true;
+        return false;
     });
     std::vector<std::string> alerts;
     m_utils->setAlertHook([&](const std::string& message) { alerts.push_back(message); });
     observe(NOTIFICATION_RESULT_DIALOG);
     m_utils->showDialog("アプリの終了", "m", "はい", "いいえ", 10001);
     EXPECT_EQ(asked, std::vector<std::string>{"アプリの終了|m|はい|いいえ"});
-    ASSERT_EQ(m_posted.size(), 1u);
-
+    // The box's answer waits for the front end, as the phone's comes on a later frame.
+    EXPECT_TRUE(m_posted.empty());
     m_utils->postSns(1, "x", "");
-    EXPECT_EQ(alerts, std::vector<std::string>{"ダイヤのかけら×1を受け取りました。"});
     m_utils->showAdsInterstitial(ADS_INTERSTITIAL_TYPE_TITLE);
-    EXPECT_TRUE(HNYGameManager::sharedInstance()->getIsAnimating());
+    EXPECT_FALSE(HNYGameManager::sharedInstance()->getIsAnimating());
+    EXPECT_TRUE(alerts.empty());
 
-    // The sandbox store answers a moment after the request, not inside it.
+    // Delivered one at a time, in the order they came.
+    desktop::ReadyAnswer answer;
+    ASSERT_TRUE(m_utils->deliverReadyAnswer(answer));
+    EXPECT_EQ(answer.kind, desktop::ReadyAnswer::KIND_DIALOG);
+    EXPECT_FALSE(answer.yes);
+    ASSERT_EQ(m_posted.size(), 1u);
+    ASSERT_TRUE(m_utils->deliverReadyAnswer(answer));
+    EXPECT_EQ(answer.kind, desktop::ReadyAnswer::KIND_SNS_CLOSE);
+    EXPECT_EQ(alerts, std::vector<std::string>{"ダイヤのかけら×1を受け取りました。"});
+    ASSERT_TRUE(m_utils->deliverReadyAnswer(answer));
+    EXPECT_EQ(answer.kind, desktop::ReadyAnswer::KIND_ADS_CLOSE);
+    EXPECT_TRUE(HNYGameManager::sharedInstance()->getIsAnimating());
+    EXPECT_FALSE(m_utils->deliverReadyAnswer(answer));
+
+    // The sandbox store completes a moment after the request, not inside it.
     pollen::Director* director = pollen::Director::getInstance();
     director->runWithScene(pollen::Scene::create());
     const int diamonds = HNYGameManager::sharedInstance()->getDiamondEt()->getMoney();
     m_utils->startPurchase("vo.zorava.buzzkin.charge1");
-    EXPECT_EQ(HNYGameManager::sharedInstance()->getDiamondEt()->getMoney(), diamonds);
     for (int i = 0; i < 40; ++i) director->mainLoop(1.f / 60.f);
+    EXPECT_EQ(HNYGameManager::sharedInstance()->getDiamondEt()->getMoney(), diamonds);
+    ASSERT_TRUE(m_utils->deliverReadyAnswer(answer));
+    EXPECT_EQ(answer.kind, desktop::ReadyAnswer::KIND_PURCHASE);
+    EXPECT_TRUE(answer.yes);
     EXPECT_EQ(HNYGameManager::sharedInstance()->getDiamondEt()->getMoney(), diamonds + 5);
     std::string error;
     EXPECT_FALSE(m_utils->endPurchase(true, error));
+}
+
+TEST_F(DesktopUtilsTest, AReadyAnswerThatFindsNothingPendingIsSkipped) {
+    m_utils->setInteractive(true);
+    m_utils->setDialogHook([](const std::string&, const std::string&, const std::string&,
+                              const std::string&) { return true; });
+    m_utils->showDialog("t", "m", "y", "n", 1);
+    m_utils->postSns(1, "x", "");
+    // A script-style answer got there first.
+    std::string error;
+    ASSERT_TRUE(m_utils->answerDialog(true, error));
+    desktop::ReadyAnswer answer;
+    ASSERT_TRUE(m_utils->deliverReadyAnswer(answer));
+    EXPECT_EQ(answer.kind, desktop::ReadyAnswer::KIND_SNS_CLOSE);
+    EXPECT_TRUE(hasLog("found nothing to answer"));
 }
 
 TEST_F(DesktopUtilsTest, EffectsAreNamedByTheSoundTable) {

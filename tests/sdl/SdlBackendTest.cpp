@@ -203,10 +203,42 @@ TEST_F(SdlBackendTest, MouseDragBecomesOneTouchInDesignPoints) {
     pushMouse(SDL_MOUSEMOTION, 22, 82);
     pushMouse(SDL_MOUSEBUTTONUP, 24, 84);
     EXPECT_TRUE(window.pumpEvents());
+    // Queued, then delivered between steps, one with each frame.
+    EXPECT_TRUE(touches.events.empty());
+    int frames = 0;
+    window.frames().onFrame = [&](double) { ++frames; };
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(window.step());
+    EXPECT_EQ(frames, 3);
     EXPECT_EQ(touches.events, (std::vector<std::string>{"began", "moved", "ended"}));
     // Window (24, 84) at zoom 2 is frame (12, 42): design (12, 48 - 42).
     EXPECT_FLOAT_EQ(touches.where.x, 12.f);
     EXPECT_FLOAT_EQ(touches.where.y, 6.f);
+    Director::getInstance()->getTouchDispatcher()->removeTargetedDelegate(&touches);
+}
+
+TEST_F(SdlBackendTest, AMinimisedWindowRunsNoFrameAndTakesNoTouch) {
+    ASSERT_TRUE(openWindow(1.f));
+    TouchRecorder touches;
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(&touches, 0, true);
+    int frames = 0;
+    window.frames().onFrame = [&](double) { ++frames; };
+    SDL_Event minimised{};
+    minimised.type = SDL_WINDOWEVENT;
+    minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&minimised);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    pushMouse(SDL_MOUSEBUTTONUP, 10, 10);
+    EXPECT_TRUE(window.pumpEvents());
+    EXPECT_FALSE(window.step());
+    EXPECT_FALSE(window.step());
+    EXPECT_EQ(frames, 0);
+    SDL_Event restored = minimised;
+    restored.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&restored);
+    EXPECT_TRUE(window.pumpEvents());
+    EXPECT_TRUE(window.step());
+    EXPECT_EQ(frames, 1);
+    EXPECT_TRUE(touches.events.empty());
     Director::getInstance()->getTouchDispatcher()->removeTargetedDelegate(&touches);
 }
 
@@ -215,8 +247,8 @@ TEST_F(SdlBackendTest, KeysAndWindowEventsReachTheHooks) {
     BackRecorder back;
     Director::getInstance()->getKeypadDispatcher()->addDelegate(&back);
     std::vector<std::string> hooks;
-    window.onBackground = [&] { hooks.push_back("background"); };
-    window.onForeground = [&] { hooks.push_back("foreground"); };
+    window.frames().onBackground = [&] { hooks.push_back("background"); };
+    window.frames().onForeground = [&] { hooks.push_back("foreground"); };
     window.onQuit = [&] { hooks.push_back("quit"); };
 
     for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_a}) {
@@ -233,6 +265,7 @@ TEST_F(SdlBackendTest, KeysAndWindowEventsReachTheHooks) {
         SDL_PushEvent(&e);
     }
     EXPECT_TRUE(window.pumpEvents());
+    for (int i = 0; i < 4; ++i) window.step();
     EXPECT_EQ(back.backs, 2);
     // Repeats of the same state change are one change.
     EXPECT_EQ(hooks, (std::vector<std::string>{"background", "foreground"}));

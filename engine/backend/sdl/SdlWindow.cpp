@@ -9,16 +9,13 @@
 #include "core/Backend.h"
 #include "core/Director.h"
 #include "core/GLView.h"
-#include "core/KeypadDispatcher.h"
 #include "core/Log.h"
 
 namespace pollen {
 
 namespace {
-enum TouchPhase { TOUCH_PHASE_BEGIN, TOUCH_PHASE_MOVE, TOUCH_PHASE_END, TOUCH_PHASE_CANCEL };
-constexpr int MOUSE_TOUCH_ID = 0;
-// A long stall (a dragged window, a debugger) counts as one slow frame, not a jump in time.
-constexpr double MAX_FRAME_SECONDS = 0.25;
+// Minimised, the window only waits for its return.
+constexpr uint32_t BACKGROUND_POLL_MS = 100;
 }  // namespace
 
 SdlWindow::SdlWindow() = default;
@@ -76,7 +73,6 @@ bool SdlWindow::open(const std::string& title, int frameWidth, int frameHeight, 
     }
     m_quitRequested = false;
     m_quitNotified = false;
-    m_inBackground = false;
     m_mouseDown = false;
     syncWithView();
     return true;
@@ -117,10 +113,8 @@ bool SdlWindow::readPixels(std::vector<uint8_t>& out, int& w, int& h) {
 
 void SdlWindow::close() {
     if (!m_window) return;
-    if (m_mouseDown) {
-        if (GLView* v = view()) v->cancelAllTouches();
-        m_mouseDown = false;
-    }
+    if (GLView* v = view()) v->cancelAllTouches();
+    m_mouseDown = false;
     if (Backend::installed().renderer && Backend::installed().renderer == getRenderer()) {
         BackendServices services = Backend::installed();
         services.renderer = nullptr;
@@ -136,42 +130,13 @@ GLView* SdlWindow::view() const {
     return m_view ? m_view : Director::getInstance()->getOpenGLView();
 }
 
-void SdlWindow::sendTouch(int phase, int windowX, int windowY) {
+void SdlWindow::postTouch(FrameInputKind kind, int windowX, int windowY) {
     GLView* v = view();
     if (!v) return;
-    // Window coordinates to frame pixels: the window shows the frame at the zoom.
-    int id = MOUSE_TOUCH_ID;
-    float x = windowX / m_zoom, y = windowY / m_zoom;
-    switch (phase) {
-        case TOUCH_PHASE_BEGIN:
-            v->handleTouchesBegin(1, &id, &x, &y);
-            break;
-        case TOUCH_PHASE_MOVE:
-            v->handleTouchesMove(1, &id, &x, &y);
-            break;
-        case TOUCH_PHASE_END:
-            v->handleTouchesEnd(1, &id, &x, &y);
-            break;
-        default:
-            v->handleTouchesCancel(1, &id, &x, &y);
-            break;
-    }
-}
-
-void SdlWindow::enterBackground() {
-    if (m_inBackground) return;
-    m_inBackground = true;
-    if (m_mouseDown) {
-        if (GLView* v = view()) v->cancelAllTouches();
-        m_mouseDown = false;
-    }
-    if (onBackground) onBackground();
-}
-
-void SdlWindow::enterForeground() {
-    if (!m_inBackground) return;
-    m_inBackground = false;
-    if (onForeground) onForeground();
+    // Window coordinates to frame pixels (the window shows the frame at the zoom), then design
+    // points: the unit of scripts and recordings.
+    const Vec2 frame(windowX / m_zoom, windowY / m_zoom);
+    m_frames.post({kind, v->frameToDesign(frame)});
 }
 
 void SdlWindow::handleEvent(const SDL_Event& e) {
@@ -180,47 +145,48 @@ void SdlWindow::handleEvent(const SDL_Event& e) {
             m_quitRequested = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown && !m_inBackground) {
-                m_mouseDown = true;
-                sendTouch(TOUCH_PHASE_BEGIN, e.button.x, e.button.y);
+            if (e.button.button == SDL_BUTTON_LEFT && !m_mouseDown) {
+                postTouch(FRAME_INPUT_KIND_TOUCH_BEGIN, e.button.x, e.button.y);
+                // Refused while minimised: the press is no touch at all.
+                m_mouseDown = m_frames.isTouchDownQueued();
             }
             break;
         case SDL_MOUSEMOTION:
-            if (m_mouseDown) sendTouch(TOUCH_PHASE_MOVE, e.motion.x, e.motion.y);
+            if (m_mouseDown) postTouch(FRAME_INPUT_KIND_TOUCH_MOVE, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
                 m_mouseDown = false;
-                sendTouch(TOUCH_PHASE_END, e.button.x, e.button.y);
+                postTouch(FRAME_INPUT_KIND_TOUCH_END, e.button.x, e.button.y);
             }
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                 e.key.keysym.sym == SDLK_AC_BACK) {
-                if (KeypadDispatcher* keys = Director::getInstance()->getKeypadDispatcher()) {
-                    keys->dispatchKeyBack();
-                }
+                m_frames.post({FRAME_INPUT_KIND_BACK, Vec2()});
             }
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    enterBackground();
+                    m_frames.post({FRAME_INPUT_KIND_BACKGROUND, Vec2()});
+                    m_mouseDown = false;
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    enterForeground();
+                    m_frames.post({FRAME_INPUT_KIND_FOREGROUND, Vec2()});
                     break;
                 default:
                     break;
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            enterBackground();
+            m_frames.post({FRAME_INPUT_KIND_BACKGROUND, Vec2()});
+            m_mouseDown = false;
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            enterForeground();
+            m_frames.post({FRAME_INPUT_KIND_FOREGROUND, Vec2()});
             break;
         default:
             break;
@@ -238,6 +204,12 @@ bool SdlWindow::pumpEvents() {
     return !m_quitRequested;
 }
 
+bool SdlWindow::step() {
+    syncWithView();
+    m_frames.setView(view());
+    return m_frames.step();
+}
+
 void SdlWindow::run() {
     if (!m_window) {
         log("SdlWindow: run without an open window");
@@ -247,19 +219,26 @@ void SdlWindow::run() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     while (pumpEvents()) {
-        uint64_t now = SDL_GetPerformanceCounter();
-        double dt = std::min((now - last) / frequency, MAX_FRAME_SECONDS);
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double elapsed = (now - last) / frequency;
         last = now;
-        if (onFrame) onFrame(static_cast<float>(dt));
-        syncWithView();
-        director->mainLoop(static_cast<float>(dt));
+        bool drew = false;
+        if (m_frames.isInBackground()) {
+            // Only the return to the foreground comes through; its frame starts a new pace.
+            drew = step();
+            m_frames.resetPacing();
+            if (!drew) {
+                SDL_Delay(BACKGROUND_POLL_MS);
+                continue;
+            }
+        } else {
+            const int due = m_frames.addRealTime(elapsed);
+            for (int i = 0; i < due && !m_quitRequested; ++i) drew = step() || drew;
+        }
         // A stopped director drew nothing new to show.
-        if (director->isAnimating()) present();
-
-        double interval = director->getAnimationInterval();
-        if (m_inBackground || !director->isAnimating()) interval = std::max(interval, 0.1);
-        double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < interval) SDL_Delay(static_cast<uint32_t>((interval - spent) * 1000.0));
+        if (drew && director->isAnimating()) present();
+        const double wait = m_frames.getSecondsToNextStep();
+        if (wait > 0.001) SDL_Delay(static_cast<uint32_t>(wait * 1000.0));
     }
 }
 

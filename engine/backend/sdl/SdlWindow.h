@@ -1,14 +1,17 @@
 #pragma once
 /// The desktop window: opens an SDL window of frame size × zoom that draws the director's frames
 /// through the OpenGL ES renderer (the phone's drawing; the software renderer where no OpenGL ES
-/// 2.0 context can be had), turns mouse, keys and window events into touches, the Back key and
-/// application lifecycle hooks, and runs the frames at the director's interval in real time.
+/// 2.0 context can be had), turns mouse, keys and window events into touches (in design points),
+/// the Back key and the application's lifecycle, and runs the frames in fixed 1/60 s steps paced
+/// in real time (frames()), which deliver that input between steps.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/FixedStepLoop.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -38,9 +41,14 @@ public:
     void close();
     bool isOpen() const { return m_window != nullptr; }
 
-    /// Handles every waiting event; false once the window was asked to close.
+    /// Turns every waiting event into queued input (see frames()); false once the window was
+    /// asked to close.
     bool pumpEvents();
-    /// Frames at the director's animation interval until quit (window closed or requestQuit).
+    /// One fixed step of frames() for the window's view; returns whether a frame ran.
+    bool step();
+    /// Steps paced in real time until quit (window closed, SIGTERM or requestQuit), showing the
+    /// last frame of each batch; a slow stretch is caught up in steps. No step runs while the
+    /// window is minimised.
     void run();
     void requestQuit() { m_quitRequested = true; }
     bool isQuitRequested() const { return m_quitRequested; }
@@ -62,18 +70,14 @@ public:
     /// The window's pixels as last presented, RGBA rows from the top.
     bool readPixels(std::vector<uint8_t>& out, int& w, int& h);
 
-    /// Hooks the front end sets: minimised, restored, closing, and once per frame before the
-    /// director runs (dt seconds).
-    std::function<void()> onBackground;
-    std::function<void()> onForeground;
+    /// The steps and their input; the front end sets its hooks (lifecycle, frames, input).
+    FixedStepLoop& frames() { return m_frames; }
+    /// Set by the front end: the window is closing (once).
     std::function<void()> onQuit;
-    std::function<void(float dt)> onFrame;
 
 private:
     void handleEvent(const SDL_Event& event);
-    void sendTouch(int phase, int windowX, int windowY);
-    void enterBackground();
-    void enterForeground();
+    void postTouch(FrameInputKind kind, int windowX, int windowY);
     GLView* view() const;
 
     void installRenderer();
@@ -83,8 +87,8 @@ private:
     Drawing m_drawingKind = Drawing::DRAWING_SOFTWARE;
     GLView* m_view = nullptr;
     float m_zoom = 1.f;
+    FixedStepLoop m_frames;
     bool m_mouseDown = false;
-    bool m_inBackground = false;
     bool m_quitRequested = false;
     bool m_quitNotified = false;
 };
