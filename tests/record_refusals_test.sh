@@ -12,7 +12,7 @@ check() {  # check STATUS TEXT args...
     local want=$1 text=$2
     shift 2
     local err status
-    err=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$exe" play --data "$dir/data" "$@" 2>&1 >/dev/null)
+    err=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$exe" play --data "$dir/data" "$@" 2>&1 >/dev/null)
     status=$?
     if [ "$status" != "$want" ] || ! grep -qF -- "$text" <<<"$err"; then
         echo "play $*: exit $status, stderr '$err'; expected $want and '$text'"
