@@ -11,6 +11,7 @@
 
 #include "backend/headless/RecordingAudioBackend.h"
 #include "core/Clock.h"
+#include "core/FixedStepLoop.h"
 
 namespace pollen {
 
@@ -28,7 +29,8 @@ struct HeadlessOptions {
 
 class HeadlessHost {
 public:
-    static constexpr double FRAME_SECONDS = 1.0 / 60.0;
+    /// The window's step too, so a session played there replays frame for frame.
+    static constexpr double FRAME_SECONDS = FixedStepLoop::STEP_SECONDS;
 
     explicit HeadlessHost(const HeadlessOptions& options);
     ~HeadlessHost();
