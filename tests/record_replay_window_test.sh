@@ -3,9 +3,11 @@
 # start button, the day's gift, the recipe panel and a card, a buzzkin in its room), recorded
 # with `buzzkin play --record`, ended by SIGTERM, then replayed headless with
 # `buzzkin script --seed`: the two stores must be equal, key by key, and show every tap's effect.
+# The window runs at its default zoom, 2, where it draws the large content and the replay the
+# small: the game is the same in points.
 set -u
 exe=$(realpath "$1") dir=$2
-seed=7
+seed=7 zoom=2
 
 # Waits (up to 30 s) until the window's log holds TEXT.
 wait_for_log() {
@@ -17,13 +19,13 @@ wait_for_log() {
     return 1
 }
 
-# Taps design point (X, Y) of the 320 x 480 frame in the window (zoom 1, origin top left).
+# Taps design point (X, Y) of the 320 x 480 frame in the window (origin top left, zoomed).
 tap() {
-    xdotool mousemove --window "$window" "$1" $((480 - $2)) mousedown 1 mouseup 1
+    xdotool mousemove --window "$window" $((zoom * $1)) $((zoom * (480 - $2))) mousedown 1 mouseup 1
 }
 
 if [ "${3:-}" = "--inside-display" ]; then
-    SDL_AUDIODRIVER=dummy "$exe" play --data "$dir/window" --zoom 1 --seed "$seed" \
+    SDL_AUDIODRIVER=dummy "$exe" play --data "$dir/window" --zoom "$zoom" --seed "$seed" \
         --record "$dir/session.script" >"$dir/play.log" 2>&1 &
     pid=$!
     window=""
@@ -45,11 +47,11 @@ if [ "${3:-}" = "--inside-display" ]; then
     tap 160 81  # the recipe panel
     sleep 1
     tap 46 161  # the first card: a buzzkin is made
-    sleep 0.7
+    sleep 1
     tap 298 377  # close the panel
     sleep 1
     tap 151 295  # the new buzzkin in its room
-    sleep 0.7
+    sleep 1
     kill -TERM "$pid"
     wait "$pid"
     echo "exit $?" >>"$dir/play.log"
@@ -70,7 +72,7 @@ mkdir -p "$dir/window" "$dir/replay"
 printf '%s\n' "tutorialType int 1" "isExplain bool true" "money_money int 1000" >"$dir/start.seed"
 load_store "$dir/start.seed" "$dir/window" || exit 1
 started=$(date +%s%N)
-xvfb-run -a -s "-screen 0 400x560x24" "$0" "$exe" "$dir" --inside-display || {
+xvfb-run -a -s "-screen 0 700x1000x24" "$0" "$exe" "$dir" --inside-display || {
     cat "$dir/play.log"
     exit 1
 }
