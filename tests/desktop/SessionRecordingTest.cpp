@@ -59,7 +59,9 @@ TEST(SessionRecorderNumbers, PointsReadBackAsTheSameFloatAndStayShort) {
     for (const Case& c : cases) {
         const std::string text = SessionRecorder::formatPoint(c.value);
         EXPECT_EQ(readAsTheRunnerDoes(text), c.value) << text;
-        if (c.text) EXPECT_EQ(text, c.text);
+        if (c.text) {
+            EXPECT_EQ(text, c.text);
+        }
     }
 }
 

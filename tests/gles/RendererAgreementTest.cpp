@@ -188,7 +188,9 @@ TEST_P(RendererAgreementTest, EveryScreenLooksTheSameOnBothRenderers) {
     for (const Comparison& c : comparisons)
         EXPECT_LE(c.share, MAX_DIFFERING_SHARE)
             << script.filename() << ":" << c.line << ": " << c.share * 100 << " % differ";
-    if (comparisons.size() > 40) EXPECT_EQ(contextChecks, 1);
+    if (comparisons.size() > 40) {
+        EXPECT_EQ(contextChecks, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, RendererAgreementTest,
