@@ -256,7 +256,7 @@ void HNYCommonInfoEntity::saveData(bool flush) {
     store->setIntegerForKey(key(DEFAULTS_KEY_DIAMOND_PIECE), m_diamondPiece);
     store->setBoolForKey(key(DEFAULTS_KEY_IS_BULK), m_isBulk);
     saveDataForPlaySec(false);
-    if (flush) store->flush();
+    if (flush) store->flushInBackground();
 }
 
 void HNYCommonInfoEntity::saveDataForPlaySec(bool flush) {
@@ -264,7 +264,7 @@ void HNYCommonInfoEntity::saveDataForPlaySec(bool flush) {
     lastPlayTime = nowSeconds();
     UserDefault* store = UserDefault::getInstance();
     store->setStringForKey(key(DEFAULTS_KEY_PLAY_SEC), timeText(playSec));
-    if (flush) store->flush();
+    if (flush) store->flushInBackground();
 }
 
 void HNYCommonInfoEntity::loadTimeText(const char* name, long& field) const {

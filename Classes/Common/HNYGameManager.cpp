@@ -60,6 +60,7 @@ bool HNYGameManager::init() {
 }
 
 HNYGameManager::~HNYGameManager() {
+    pollen::UserDefault::getInstance()->clearSnapshotWriter(this);
     pollen::NotificationCenter::getInstance()->removeObserver(this, NOTIFICATION_END_PURCHASE);
 }
 
@@ -72,17 +73,26 @@ void HNYGameManager::loadAllData() {
     m_diamondEt->loadData();
     BeeDataManager::sharedInstance()->loadData();
     TreasureDataManager::sharedInstance()->loadData();
+    // Only after loading: before it the records hold a new player's values, which must never
+    // be written over a save.
+    pollen::UserDefault::getInstance()->setSnapshotWriter(this, [this] { writeAllData(); });
+    m_writesEveryFlush = true;
     pollen::log("全データを読み込みました。");
 }
 
-void HNYGameManager::saveAllData() {
+void HNYGameManager::writeAllData() {
     m_commonEt->saveData(false);
     m_scoreNormalEt->saveData(false);
     m_moneyEt->saveData(false);
     m_diamondEt->saveData(false);
     BeeDataManager::sharedInstance()->saveData(true, true, false);
     TreasureDataManager::sharedInstance()->saveData(false);
-    pollen::UserDefault::getInstance()->flush();
+}
+
+void HNYGameManager::saveAllData() {
+    // The flush writes everything itself once loading has set that up.
+    if (!m_writesEveryFlush) writeAllData();
+    pollen::UserDefault::getInstance()->flushInBackground();
     pollen::log("全データが保存されました。");
 }
 

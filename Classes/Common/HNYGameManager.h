@@ -42,10 +42,15 @@ public:
     virtual HNYScoreInfoEntity* getScoreNormalEt() const { return m_scoreNormalEt.get(); }
     virtual HNYMoneyInfoEntity* getMoneyEt() const { return m_moneyEt.get(); }
     virtual HNYMoneyInfoEntity* getDiamondEt() const { return m_diamondEt.get(); }
-    /// Records, then the bee catalogue with its raising list, then the item catalogue.
+    /// Records, then the bee catalogue with its raising list, then the item catalogue. From
+    /// then on every flush of the store, whoever asks for it, writes all of them first, so a
+    /// record saved on its own never lands without the rest of the game's state.
     virtual void loadAllData();
-    /// Same order as loadAllData, each without its own flush; one flush at the end.
+    /// Same order as loadAllData, each without its own flush; one flush at the end, handed to
+    /// the store's writer thread.
     virtual void saveAllData();
+    /// Writes every record and catalogue into the store without flushing.
+    void writeAllData();
     virtual void showRankView();
     /// Sends the honey total to the ranking when it is above 0.
     virtual void submitRankData();
@@ -83,4 +88,5 @@ private:
     pollen::RefPtr<HNYScoreInfoEntity> m_scoreNormalEt;
     pollen::RefPtr<HNYMoneyInfoEntity> m_moneyEt;
     pollen::RefPtr<HNYMoneyInfoEntity> m_diamondEt;
+    bool m_writesEveryFlush = false;
 };

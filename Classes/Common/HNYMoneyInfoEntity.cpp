@@ -96,7 +96,7 @@ void HNYMoneyInfoEntity::saveData(bool flush) {
     UserDefault* store = UserDefault::getInstance();
     store->setIntegerForKey(key(DEFAULTS_KEY_MONEY), m_money);
     store->setIntegerForKey(key(DEFAULTS_KEY_MONEY_TOTAL), m_moneyTotal);
-    if (flush) store->flush();
+    if (flush) store->flushInBackground();
 }
 
 void HNYMoneyInfoEntity::loadData() {

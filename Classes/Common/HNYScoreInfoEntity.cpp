@@ -19,7 +19,7 @@ void HNYScoreInfoEntity::saveData(bool flush) {
     store->setDoubleForKey(key(DEFAULTS_KEY_HIGH_SCORE), m_highScore);
     store->setDoubleForKey(key(DEFAULTS_KEY_TOTAL_SCORE), m_totalScore);
     store->setDoubleForKey(key(DEFAULTS_KEY_SUBMITED_SCORE), m_submitedScore);
-    if (flush) store->flush();
+    if (flush) store->flushInBackground();
 }
 
 void HNYScoreInfoEntity::loadData() {

@@ -69,7 +69,7 @@ void BeeCreateEntity::saveData(const std::string& key, bool flush) {
     store->setIntegerForKey(at(DEF_KEY_BEE_CREATE_TOUCH_CNT), m_touchCnt);
     store->setIntegerForKey(at(DEF_KEY_BEE_CREATE_ROOM_IDX), m_roomIdx);
     store->setIntegerForKey(at(DEF_KEY_BEE_CREATE_WAIT_IDX), m_waitIdx);
-    if (flush) store->flush();
+    if (flush) store->flushInBackground();
 }
 
 void BeeCreateEntity::loadData(const std::string& key) {

@@ -177,7 +177,7 @@ void BeeDataEntity::saveData(bool flush) {
     }
     store->setBoolForKey(stem + DEF_KEY_IS_RECIPE_NEW, m_isRecipeNew);
     store->setBoolForKey(stem + DEF_KEY_IS_BEE_NEW, m_isBeeNew);
-    if (flush) store->flush();
+    if (flush) store->flushInBackground();
     m_isUpdated = false;
 }
 

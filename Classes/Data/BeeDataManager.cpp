@@ -656,7 +656,7 @@ void BeeDataManager::saveData(bool saveCreateList, bool saveSpecies, bool flush)
     if (saveSpecies) {
         for (const auto& data : m_list) static_cast<BeeDataEntity*>(data.get())->saveData(false);
     }
-    if (flush) store->flush();
+    if (flush) store->flushInBackground();
 }
 
 void BeeDataManager::loadData() {

@@ -70,7 +70,7 @@ void TreasureDataEntity::saveData(bool flush) {
     store->setIntegerForKey(stem + DEF_KEY_TRE_DATA_CNT, static_cast<int>(m_count));
     store->setIntegerForKey(stem + DEF_KEY_TRE_DATA_TOTAL_CNT, static_cast<int>(m_totalCount));
     store->setBoolForKey(stem + DEF_KEY_TRE_DATA_IS_NEW, m_isNew);
-    if (flush) store->flush();
+    if (flush) store->flushInBackground();
     m_isUpdated = false;
 }
 

@@ -71,7 +71,7 @@ void TreasureDataManager::addTreasure(unsigned int id, const char* name, int exp
 
 void TreasureDataManager::saveData(bool flush) {
     for (const auto& data : m_list) static_cast<TreasureDataEntity*>(data.get())->saveData(false);
-    if (flush) pollen::UserDefault::getInstance()->flush();
+    if (flush) pollen::UserDefault::getInstance()->flushInBackground();
 }
 
 void TreasureDataManager::loadData() {

@@ -464,6 +464,8 @@ TEST_F(UserDefaultTest, AnEmptyFileIsAFreshStoreNotADamagedOne) {
 TEST_F(UserDefaultTest, UnusableRowsAreSkippedAndLeftInTheFile) {
     {
         RawDatabase raw(m_path);
+        // A save from before the checksum: such rows are values, not damage of the file.
+        ASSERT_TRUE(raw.exec("DROP TABLE store_digest"));
         ASSERT_TRUE(
             raw.exec("INSERT INTO store VALUES ('good', 'int', 5), ('textInt', 'int', 'five'), "
                      "('oddType', 'blob', x'00'), ('nullValue', 'string', NULL), "
@@ -671,12 +673,13 @@ TEST_F(UserDefaultTest, LeftoversOfAnInterruptedCopyOrRestoreAreSettled) {
              fs::rename(m_path, m_dir + "/store.sqlite3.broken-1");
          },
          5, true},
+        // The file gone, a good copy beside it: the copy takes its place.
         {"file moved aside, its -wal not yet",
          [&] {
              fs::rename(m_path, m_dir + "/store.sqlite3.broken-2");
              writeFile(m_path + "-wal", "wal of the damaged file");
          },
-         -1, false},
+         5, true},
     };
     for (const LeftoverCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -462,6 +462,9 @@ bool writeRows(const std::string& path, const std::vector<Seed>& rows, std::stri
         sqlite3_close(db);
         return false;
     }
+    // Without the checksum, as saves before it were: these are values the game (or an older
+    // version of it) wrote, not damage of the file, which the checksum would catch.
+    sqlite3_exec(db, "DROP TABLE store_digest", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO store(key, type, value) VALUES(?1, ?2, ?3)", -1,
                        &insert, nullptr);
@@ -586,6 +589,8 @@ protected:
         host.shutDown();
         resetSingletons();
         m_playLog = m_log;
+        EXPECT_FALSE(playLogNames("UserDefault: the store file"))
+            << "the seeded save was taken for a damaged file";
         // For reading a case's way through the game by hand.
         if (getenv("BUZZKIN_DAMAGE_LOG")) {
             for (const auto& line : m_playLog) std::printf("%s\n", line.c_str());

@@ -87,6 +87,8 @@ TEST_F(StoreIoErrorTest, EveryFailedWriteOrSyncOfAFlushKeepsThePreviousSave) {
         int copiedGeneration = generation;
         int failedSaves = 0;
         int failedCopies = 0;
+        int savedAfterRetry = 0;  // a full disk: the writer folds the WAL in and tries again
+        int failedFolds = 0;      // the save stands in the WAL; folding it into the file failed
         for (int nth = 1;; ++nth) {
             SCOPED_TRACE("fault at call " + std::to_string(nth));
             ASSERT_LT(nth, 1000) << "the flush never got past its faults";
@@ -112,9 +114,15 @@ TEST_F(StoreIoErrorTest, EveryFailedWriteOrSyncOfAFlushKeepsThePreviousSave) {
                 EXPECT_TRUE(store->hasPendingChanges());
                 EXPECT_TRUE(store->flush()) << "the next flush goes through";
                 copiedGeneration = generation;
-            } else {
+            } else if (logContains("was not refreshed")) {
                 ++failedCopies;  // the save was committed; the fault hit the good copy
-                EXPECT_TRUE(logContains("was not refreshed"));
+            } else if (logContains("trying the save again")) {
+                ++savedAfterRetry;
+                copiedGeneration = generation;
+            } else {
+                ++failedFolds;
+                EXPECT_TRUE(logContains("folding the WAL")) << "a fault nobody reported";
+                copiedGeneration = generation;
             }
             EXPECT_EQ(generationInFile(m_path, problem), generation) << problem;
             const std::string good = m_path + UserDefault::GOOD_COPY_SUFFIX;
@@ -122,10 +130,14 @@ TEST_F(StoreIoErrorTest, EveryFailedWriteOrSyncOfAFlushKeepsThePreviousSave) {
             EXPECT_EQ(generationInFile(good, problem), copiedGeneration) << problem;
             EXPECT_FALSE(fs::exists(m_path + ".good-tmp"));
         }
-        EXPECT_GT(failedSaves, 0);
+        EXPECT_GT(failedSaves + savedAfterRetry, 0);
         EXPECT_GT(failedCopies, 0);
-        std::printf("%s: faults at every call 1..%d, failed saves %d, failed copies %d\n", c.name,
-                    vfs.calls(), failedSaves, failedCopies);
+        EXPECT_GT(failedFolds, 0);
+        if (c.errorCode == SQLITE_FULL) EXPECT_GT(savedAfterRetry, 0);
+        std::printf(
+            "%s: faults at every call 1..%d, failed saves %d, saved after a retry %d, failed "
+            "folds %d, failed copies %d\n",
+            c.name, vfs.calls(), failedSaves, savedAfterRetry, failedFolds, failedCopies);
 
         store->close();
         ASSERT_TRUE(store->open(m_path));

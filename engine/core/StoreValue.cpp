@@ -1,0 +1,52 @@
+#include "core/StoreValue.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pollen {
+
+const char* StoreValue::typeName(StoreType type) {
+    switch (type) {
+        case STORE_TYPE_BOOL:
+            return "bool";
+        case STORE_TYPE_INT:
+            return "int";
+        case STORE_TYPE_DOUBLE:
+            return "double";
+        case STORE_TYPE_STRING:
+            return "string";
+    }
+    return "string";
+}
+
+bool StoreValue::parseTypeName(const std::string& name, StoreType& out) {
+    for (StoreType type : {STORE_TYPE_BOOL, STORE_TYPE_INT, STORE_TYPE_DOUBLE, STORE_TYPE_STRING}) {
+        if (name == typeName(type)) {
+            out = type;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string StoreValue::toString() const {
+    switch (type) {
+        case STORE_TYPE_BOOL:
+            return integer != 0 ? "true" : "false";
+        case STORE_TYPE_INT:
+            return std::to_string(integer);
+        case STORE_TYPE_DOUBLE: {
+            char buffer[40];
+            for (int precision = 1; precision <= 17; ++precision) {
+                std::snprintf(buffer, sizeof buffer, "%.*g", precision, real);
+                if (std::strtod(buffer, nullptr) == real) break;
+            }
+            return buffer;
+        }
+        case STORE_TYPE_STRING:
+            return text;
+    }
+    return text;
+}
+
+}  // namespace pollen
