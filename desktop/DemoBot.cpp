@@ -133,6 +133,8 @@ int runDemo(const Options& options) {
     std::printf("demo: %.0f minutes of virtual play in %s\n", options.minutes,
                 options.dataDir.c_str());
     DemoSummary s = playDemo(host, options.minutes);
+    // Ends as `play` does when its window closes: the game goes to the background and saves.
+    host.enterBackground();
     host.shutDown();
     OsUtils::setSharedUtils(nullptr);
     std::printf(

@@ -7,4 +7,7 @@ out=$("$exe" demo --data "$data" --minutes 60 --seed 1 2>&1) || { echo "$out"; e
 summary=$(grep "^demo summary:" <<<"$out")
 echo "$summary"
 level=$(sed -E 's/.*level ([0-9]+).*/\1/' <<<"$summary")
-[ -n "$level" ] && [ "$level" -gt 5 ]
+[ -n "$level" ] && [ "$level" -gt 5 ] || exit 1
+# The demo saved on its way out: the store holds the level it ended at.
+saved=$("$exe" store get level --data "$data") || exit 1
+[ "$saved" = "$level" ] || { echo "saved level $saved, the demo ended at $level"; exit 1; }

@@ -176,8 +176,7 @@ void StoreWriter::run() {
             m_busy = true;
             lock.unlock();
             const bool written = writeRound();
-            if (written && m_setup.mayRefreshGoodCopy &&
-                (m_goodCopyWanted || !m_setup.files.exists(m_setup.files.goodPath()))) {
+            if (written && (m_goodCopyWanted || !m_setup.files.exists(m_setup.files.goodPath()))) {
                 refreshGoodCopy();
             }
             lock.lock();
@@ -197,12 +196,7 @@ void StoreWriter::run() {
         if (m_copyRequested) {
             lock.unlock();
             bool copied = false;
-            if (!m_setup.mayRefreshGoodCopy) {
-                note(
-                    "UserDefault: the last good copy %s was not refreshed (this session did not "
-                    "start from a save); the previous one is kept",
-                    m_setup.files.goodPath().c_str());
-            } else if (m_db || connect()) {
+            if (m_db || connect()) {
                 copied = refreshGoodCopy();
             }
             lock.lock();
@@ -215,7 +209,7 @@ void StoreWriter::run() {
     }
     const bool refresh = m_refreshStaleOnStop;
     lock.unlock();
-    if (refresh && m_db && m_goodCopyStale && m_setup.mayRefreshGoodCopy) refreshGoodCopy();
+    if (refresh && m_db && m_goodCopyStale) refreshGoodCopy();
     closeConnection();
 }
 
@@ -262,6 +256,16 @@ void StoreWriter::closeConnection() {
 
 bool StoreWriter::connect() {
     const StoreFiles& files = m_setup.files;
+    if (m_setup.freshBesideUnreadCopy) {
+        if (!m_refusedLogged) {
+            note(
+                "UserDefault: this session started fresh beside the last good copy %s, which "
+                "could not be read; nothing is saved, so the next launch tries the copy again",
+                files.goodPath().c_str());
+        }
+        m_refusedLogged = true;
+        return false;
+    }
     int rc = SQLITE_OK;
     if (m_setup.onlyIntoEmptyFile && files.inspectMain() == StoreFiles::MAIN_PRESENT) {
         // What this session holds did not come from the file: it may only start one.
@@ -301,7 +305,7 @@ bool StoreWriter::connect() {
     rc = prepareStoreForWriting(db, m_setup.onlyIntoEmptyFile ? 0 : m_setup.fileDigest);
     if (rc != SQLITE_OK) {
         note("UserDefault: cannot prepare %s for saving: %s", files.path().c_str(),
-             sqlite3_errmsg(db));
+             sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         return false;
     }

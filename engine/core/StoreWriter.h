@@ -48,9 +48,10 @@ struct StoreBatch {
 struct StoreWriterSetup {
     StoreFiles files;
     int busyTimeoutMs = 2000;
-    /// False when the session started fresh beside a good copy it could not read: such a
-    /// store must never replace it.
-    bool mayRefreshGoodCopy = true;
+    /// The session started fresh beside a good copy it could not read: it saves nothing, so
+    /// neither the copy nor the file it would restore is ever replaced by a fresh store, and
+    /// the next launch tries the copy again.
+    bool freshBesideUnreadCopy = false;
     /// The session's values did not come from the file (it started on the good copy, or
     /// fresh): the writer only writes into a file that holds no save, and every key was
     /// marked changed, so its first commit writes the whole store.

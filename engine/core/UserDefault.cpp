@@ -155,13 +155,12 @@ bool UserDefault::open(const std::string& path, const std::string& vfsName) {
     StoreWriterSetup setup;
     setup.files = m_files;
     setup.busyTimeoutMs = m_busyTimeoutMs;
-    // A fresh start beside a good copy it could not read must never overwrite that copy.
-    setup.mayRefreshGoodCopy = !(m_load == STORE_LOAD_FRESH && m_files.exists(m_files.goodPath()));
+    setup.freshBesideUnreadCopy = m_load == STORE_LOAD_FRESH && m_files.exists(m_files.goodPath());
     setup.onlyIntoEmptyFile = !fromFile;
     setup.fileDigest = fileDigest;
-    if (!setup.mayRefreshGoodCopy) {
-        log("UserDefault: started fresh beside the last good copy %s, which is kept as it is",
-            m_files.goodPath().c_str());
+    if (setup.freshBesideUnreadCopy && writable) {
+        closeAsFound(writable);
+        writable = nullptr;
     }
     m_writer->start(setup, writable);
     deliverWriterLog();
@@ -201,7 +200,7 @@ UserDefault::LoadOutcome UserDefault::loadMain(StoreRows& rows, sqlite3*& writab
                 return LOAD_OK;
             }
             log("UserDefault: cannot prepare %s for saving: %s", m_path.c_str(),
-                sqlite3_errmsg(db));
+                sqlite3_errstr(rc));
             closeAsFound(db);
             return LOAD_READ_ONLY;
         }
@@ -312,7 +311,7 @@ sqlite3* UserDefault::createFreshFile() {
     }
     log("UserDefault: cannot start a store file at %s: %s; values are kept in memory and saves "
         "are tried again",
-        m_path.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        m_path.c_str(), sqlite3_errstr(rc));
     closeAsFound(db);
     return nullptr;
 }

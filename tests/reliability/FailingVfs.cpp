@@ -10,7 +10,12 @@ namespace {
 struct FailingFile {
     sqlite3_file base;
     sqlite3_file* real;
+    const char* name;  // SQLite keeps it valid until the file is closed
 };
+
+const char* nameOf(sqlite3_file* file) {
+    return reinterpret_cast<FailingFile*>(file)->name;
+}
 
 sqlite3_vfs* realVfs() {
     return static_cast<sqlite3_vfs*>(FailingVfs::instance().realVfsData());
@@ -25,11 +30,13 @@ int fileClose(sqlite3_file* file) {
     return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
 }
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    FailingVfs& vfs = FailingVfs::instance();
+    if (vfs.shouldFail(FailingVfs::OPERATION_READ, nameOf(file))) return vfs.errorCode();
     return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
 }
 int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     FailingVfs& vfs = FailingVfs::instance();
-    if (vfs.shouldFail(FailingVfs::OPERATION_WRITE)) return vfs.errorCode();
+    if (vfs.shouldFail(FailingVfs::OPERATION_WRITE, nameOf(file))) return vfs.errorCode();
     return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
 }
 int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
@@ -37,7 +44,7 @@ int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
 }
 int fileSync(sqlite3_file* file, int flags) {
     FailingVfs& vfs = FailingVfs::instance();
-    if (vfs.shouldFail(FailingVfs::OPERATION_SYNC)) return vfs.errorCode();
+    if (vfs.shouldFail(FailingVfs::OPERATION_SYNC, nameOf(file))) return vfs.errorCode();
     return real(file)->pMethods->xSync(real(file), flags);
 }
 int fileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -100,6 +107,7 @@ const sqlite3_io_methods FILE_METHODS = {
 int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     FailingFile* wrapper = reinterpret_cast<FailingFile*>(file);
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
+    wrapper->name = name;
     std::memset(wrapper->real, 0, static_cast<size_t>(realVfs()->szOsFile));
     int rc = realVfs()->xOpen(realVfs(), name, wrapper->real, flags, outFlags);
     file->pMethods = wrapper->real->pMethods ? &FILE_METHODS : nullptr;
@@ -179,6 +187,8 @@ void* FailingVfs::realVfsData() const {
 
 void FailingVfs::arm(Operation operation, int nth, int errorCode) {
     m_armed = true;
+    m_every = false;
+    m_fileSuffix.clear();
     m_fired = false;
     m_operation = operation;
     m_nth = nth;
@@ -186,12 +196,30 @@ void FailingVfs::arm(Operation operation, int nth, int errorCode) {
     m_errorCode = errorCode;
 }
 
-void FailingVfs::disarm() {
-    m_armed = false;
+void FailingVfs::failEvery(Operation operation, int errorCode, const std::string& fileSuffix) {
+    arm(operation, 0, errorCode);
+    m_every = true;
+    m_fileSuffix = fileSuffix;
 }
 
-bool FailingVfs::shouldFail(Operation operation) {
+void FailingVfs::disarm() {
+    m_armed = false;
+    m_every = false;
+}
+
+bool FailingVfs::shouldFail(Operation operation, const char* fileName) {
     if (!m_armed || operation != m_operation) return false;
+    if (m_every) {
+        const std::string name = fileName ? fileName : "";
+        if (name.size() < m_fileSuffix.size() ||
+            name.compare(name.size() - m_fileSuffix.size(), m_fileSuffix.size(), m_fileSuffix) !=
+                0) {
+            return false;
+        }
+        ++m_calls;
+        m_fired = true;
+        return true;
+    }
     ++m_calls;
     if (m_calls != m_nth) return false;
     m_fired = true;
