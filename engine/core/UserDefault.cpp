@@ -182,8 +182,10 @@ UserDefault::LoadOutcome UserDefault::loadMain(StoreRows& rows, sqlite3*& writab
         case StoreFiles::MAIN_PRESENT:
             break;
     }
-    if (!m_files.hasDatabaseHeader(m_path)) {
-        // Caught before SQLite touches it, so the file and its companions are kept as found.
+    // Caught before SQLite touches it, so the file and its companions are kept as found. Not
+    // with a -wal waiting: a cut during a checkpoint can tear the file's first page, which the
+    // -wal still holds whole and SQLite reads from there.
+    if (!m_uncleanExit && !m_files.hasDatabaseHeader(m_path)) {
         log("UserDefault: %s is not a database file", m_path.c_str());
         return LOAD_DAMAGED;
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "BridgeTestSupport.h"
 #include "Data/BeeCreateEntity.h"
 #include "DialogTestSupport.h"
@@ -351,6 +353,50 @@ TEST_F(GameSceneTest, RecipePanelClearsItsMarkAndSavesAtOnce) {
     EXPECT_FALSE(pollen::UserDefault::getInstance()->getBoolForKey("isMenuRecipeNew", true));
     scene->hideRecipe();
     EXPECT_FALSE(scene->getRecipeLayer()->isVisible());
+}
+
+// The recipe panel saves the player record at once, typically right after a collection raised
+// the level. The collection also dropped a raising record; were that left for the timed save, a
+// kill in between would bring the buzzkin back on relaunch and credit its experience twice. So
+// the record's flush carries every changed value of the game, as the next launch reads it.
+TEST_F(GameSceneTest, ARecordSavedAtOnceCarriesEveryChangeOfTheGame) {
+    HNYGameManager::sharedInstance()->loadAllData();
+    HNYGameScene* scene = start();
+    BeeDataManager* bees = BeeDataManager::sharedInstance();
+    for (int i = 0; i < 3; ++i) {
+        bees->addCreateEntity(BeeCreateEntity::create(1, m_clock.now(), 60));
+    }
+    HNYGameManager::sharedInstance()->saveAllData();
+    pollen::UserDefault* store = pollen::UserDefault::getInstance();
+    ASSERT_TRUE(store->waitForWrites());
+
+    // A collection: the record goes, experience and honey come, the level rises.
+    bees->removeCreateEntity(bees->getCreateList().front().get());
+    common()->addExp(500);
+    common()->updateLevel();
+    HNYGameManager::sharedInstance()->getMoneyEt()->addMoney(77);
+    common()->setIsMenuRecipeNew(true);
+    scene->showRecipe();
+    ASSERT_TRUE(store->waitForWrites());
+
+    // What the file holds, read as the next launch would.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto stored = [db](const char* key) {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM store WHERE key = ?1", -1, &query, nullptr);
+        sqlite3_bind_text(query, 1, key, -1, SQLITE_STATIC);
+        long long value = -1;
+        if (sqlite3_step(query) == SQLITE_ROW) value = sqlite3_column_int64(query, 0);
+        sqlite3_finalize(query);
+        return value;
+    };
+    EXPECT_EQ(stored("isMenuRecipeNew"), 0);
+    EXPECT_EQ(stored("beeData_createListCnt"), 2) << "the collected buzzkin stays collected";
+    EXPECT_EQ(stored("exp"), common()->getExp());
+    EXPECT_EQ(stored("level"), common()->getLevel());
+    EXPECT_EQ(stored("money_money"), HNYGameManager::sharedInstance()->getMoneyEt()->getMoney());
+    sqlite3_close(db);
 }
 
 TEST_F(GameSceneTest, ShopClearsItsMarkWithoutSaving) {

@@ -66,7 +66,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
 }
 
 // The child: saves generation after generation, starting after the one it finds, and tells
-// the parent through the pipe which ones flush reported as saved.
+// the parent through the pipe which ones flush reported as saved. Most generations are only
+// handed to the writer thread, as the game's saves are; every fourth waits for the disk and is
+// reported.
 [[noreturn]] void saveForever(const std::string& path, int reportFd, bool tornSaves) {
     pollen::setLogToStdout(false);
     UserDefault* store = UserDefault::getInstance();
@@ -80,7 +82,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
             store->flush();
         }
         StoreGenerations::apply(store, ++generation);
-        if (store->flush()) {
+        if (generation % 4 != 0) {
+            store->flushInBackground();
+        } else if (store->flush()) {
             ssize_t written = write(reportFd, &generation, sizeof generation);
             (void)written;
         }
