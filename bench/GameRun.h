@@ -57,7 +57,9 @@ inline void purgeGameSingletons() {
 /// The application launched headless as the desktop host does it, then the game scene.
 class GameRun {
 public:
-    GameRun() : m_clock(pollen::SystemClock().now()) {
+    /// `storeVfs`: the SQLite VFS the store opens its file through (empty: the default).
+    explicit GameRun(const std::string& storeVfs = std::string())
+        : m_clock(pollen::SystemClock().now()) {
         char pattern[] = "/var/tmp/buzzkin-bench-XXXXXX";
         const char* dir = mkdtemp(pattern);
         m_dataDir = dir ? dir : "/var/tmp";
@@ -70,8 +72,8 @@ public:
         auto* files = pollen::FileUtils::getInstance();
         files->setResourceRoot(resourceDir());
         files->setWritablePath(m_dataDir);
-        pollen::UserDefault::getInstance()->open(files->getWritablePath() +
-                                                 pollen::UserDefault::FILE_NAME);
+        pollen::UserDefault::getInstance()->open(
+            files->getWritablePath() + pollen::UserDefault::FILE_NAME, storeVfs);
         pollen::AudioEngine::getInstance()->setBackend(&m_audio);
         pollen::HeadlessBackend::install();
         m_view.setFrameSize(320.f, 480.f);

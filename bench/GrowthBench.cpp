@@ -142,6 +142,8 @@ void saveByRecords(benchmark::State& state, bool goodCopy) {
         }
         run.advance(60.0);
         manager->saveAllData();
+        // The whole save, the writer thread's part included.
+        pollen::UserDefault::getInstance()->waitForWrites();
     }
     state.SetComplexityN(state.range(0));
     state.counters["sec_per_n"] = perItem(static_cast<double>(state.range(0)));

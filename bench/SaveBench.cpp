@@ -1,6 +1,7 @@
-// The timed save (HNYGameManager::saveAllData and its one flush) against ways other stores keep
-// the same keys, all measured in the same loop so that the ratios are taken under the same
-// load:
+// The timed save (HNYGameManager::saveAllData and its one flush, until the store's writer
+// thread has synced it) against ways other stores keep the same keys, all measured in the same
+// loop so that the ratios are taken under the same load; handover_ms is the part the frame
+// pays:
 //   xml         one XML file holding every key, rewritten and fsynced on every flush (tinyxml2);
 //   autocommit  SQLite (WAL, synchronous=FULL), each key written as its own transaction;
 //   txn_all     one bare SQLite transaction writing every key the save sets;
@@ -215,14 +216,17 @@ void BM_SaveAllDataAgainstPeers(benchmark::State& state) {
     txnAll.writeInTransaction(rows);
     txnChanged.writeInTransaction(rows);
 
-    double ours = 0, xmlMs = 0, autoMs = 0, allMs = 0, changedMs = 0;
+    double ours = 0, handover = 0, xmlMs = 0, autoMs = 0, allMs = 0, changedMs = 0;
     size_t changedRows = 0;
     int step = 0;
     for (auto _ : state) {
         game.play(step++);
 
+        // The frame pays for the hand-over; the save is done when the writer has synced.
         auto start = Clock::now();
         HNYGameManager::sharedInstance()->saveAllData();
+        handover += msSince(start);
+        pollen::UserDefault::getInstance()->waitForWrites();
         const double oursThis = msSince(start);
         ours += oursThis;
         state.SetIterationTime(oursThis / 1000.0);
@@ -261,6 +265,7 @@ void BM_SaveAllDataAgainstPeers(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows.size());
     state.counters["changed_rows"] = static_cast<double>(changedRows) / n;
     state.counters["ours_ms"] = ours / n;
+    state.counters["handover_ms"] = handover / n;
     state.counters["xml_ms"] = xmlMs / n;
     state.counters["autocommit_ms"] = autoMs / n;
     state.counters["txn_all_ms"] = allMs / n;

@@ -14,7 +14,9 @@ Clock* Clock::current() {
     return g_installed ? g_installed : &systemClock;
 }
 
-void Clock::install(Clock* clock) { g_installed = clock; }
+void Clock::install(Clock* clock) {
+    g_installed = clock;
+}
 
 std::tm Clock::localTime(int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);

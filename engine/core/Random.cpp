@@ -7,11 +7,17 @@ Random* Random::getInstance() {
     return &instance;
 }
 
-Random::Random() { reseedFromEntropy(); }
+Random::Random() {
+    reseedFromEntropy();
+}
 
-uint32_t Random::nextU32() { return static_cast<uint32_t>(m_engine()); }
+uint32_t Random::nextU32() {
+    return static_cast<uint32_t>(m_engine());
+}
 
-void Random::seed(uint32_t seed) { m_engine.seed(seed); }
+void Random::seed(uint32_t seed) {
+    m_engine.seed(seed);
+}
 
 void Random::reseedFromEntropy() {
     std::random_device device;

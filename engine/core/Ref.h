@@ -34,7 +34,8 @@ class AutoreleasePool {
 public:
     static AutoreleasePool* getInstance();
     void addObject(Ref* object);
-    /// Releases every object added so far. Objects autoreleased while clearing wait for the next one.
+    /// Releases every object added so far. Objects autoreleased while clearing wait for the next
+    /// one.
     void clear();
     bool contains(const Ref* object) const;
     size_t size() const { return m_objects.size(); }

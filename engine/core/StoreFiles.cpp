@@ -323,8 +323,8 @@ StoreReadResult readStoreRows(sqlite3* db, const std::string& path, bool fullChe
 
 int prepareStoreForWriting(sqlite3* db, uint64_t digest) {
     // WAL keeps the previous save readable until a commit is complete; FULL makes each commit
-    // durable before it is reported. The WAL is folded into the file after every save (by the
-    // writer) and cut back to this size when it starts over, so it cannot fill a small disk.
+    // durable before it is reported. The writer folds the WAL into the file once it is long,
+    // and SQLite cuts it back to this size when it starts over, so it cannot fill a small disk.
     const char* const SETUP =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=FULL;"

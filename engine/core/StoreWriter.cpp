@@ -232,6 +232,7 @@ bool StoreWriter::adoptConnection(sqlite3* db) {
         }
     }
     sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    sqlite3_wal_hook(db, &StoreWriter::onWalCommit, this);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_db = db;
     m_connected = true;
@@ -343,13 +344,21 @@ bool StoreWriter::writeRound() {
     }
     m_setup.onlyIntoEmptyFile = false;
     m_goodCopyStale = true;
-    // Folded into the file now, so the next save starts the WAL over and it stays small.
-    rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        note("UserDefault: folding the WAL into %s failed (%s); the save stands in the WAL",
-             m_setup.files.path().c_str(), sqlite3_errstr(rc));
-    }
     return true;
+}
+
+int StoreWriter::onWalCommit(void* self, sqlite3* db, const char* name, int frames) {
+    // Past the limit the WAL is folded into the file, so the next save starts it over; with
+    // journal_size_limit it is cut back then, and a small disk never fills with it. Below the
+    // limit a save costs one sync, not two.
+    if (frames < WAL_FOLD_FRAMES) return SQLITE_OK;
+    int rc = sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        auto* writer = static_cast<StoreWriter*>(self);
+        writer->note("UserDefault: folding the WAL into %s failed (%s); the save stands in the WAL",
+                     writer->m_setup.files.path().c_str(), sqlite3_errstr(rc));
+    }
+    return SQLITE_OK;
 }
 
 int StoreWriter::writeChanges() {

@@ -1,7 +1,7 @@
 #pragma once
 /// The store's writer thread. The main thread hands over the changed values of each flush as
 /// a batch; the writer writes whatever has been handed over since its last round in one
-/// transaction, syncs, folds the WAL into the file and refreshes the last good copy, so no
+/// transaction, syncs, folds a long WAL into the file and refreshes the last good copy, so no
 /// frame waits for the disk. A round that fails is handed back whole, and so is everything
 /// handed over after it until the store has taken it back: the store marks those keys changed
 /// again, so its next batch carries them with everything newer and no commit ever skips one.
@@ -62,6 +62,9 @@ struct StoreWriterSetup {
 
 class StoreWriter {
 public:
+    /// WAL frames (pages) past which a save folds the WAL into the file: about 256 KB.
+    static constexpr int WAL_FOLD_FRAMES = 64;
+
     StoreWriter() = default;
     ~StoreWriter();
     StoreWriter(const StoreWriter&) = delete;
@@ -100,6 +103,8 @@ private:
     bool adoptConnection(sqlite3* db);
     int writeChanges();
     bool refreshGoodCopy();
+    /// SQLite's hook after each commit of the connection: folds a long WAL into the file.
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int frames);
     void closeConnection();
     void note(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

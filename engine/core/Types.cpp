@@ -9,7 +9,9 @@ const Color3B Color3B::WHITE{255, 255, 255};
 const Color3B Color3B::BLACK{0, 0, 0};
 const AffineTransform AffineTransform::IDENTITY{};
 
-float Vec2::length() const { return std::sqrt(x * x + y * y); }
+float Vec2::length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 bool Rect::containsPoint(const Vec2& p) const {
     return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
@@ -34,8 +36,8 @@ Rect Rect::intersection(const Rect& r) const {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& p) const {
-    return {a * p.a + b * p.c,         a * p.b + b * p.d,         c * p.a + d * p.c,
-            c * p.b + d * p.d,         tx * p.a + ty * p.c + p.tx, tx * p.b + ty * p.d + p.ty};
+    return {a * p.a + b * p.c, a * p.b + b * p.d,          c * p.a + d * p.c,
+            c * p.b + d * p.d, tx * p.a + ty * p.c + p.tx, tx * p.b + ty * p.d + p.ty};
 }
 
 AffineTransform AffineTransform::inverse() const {

@@ -132,8 +132,9 @@ TEST_F(StoreIoErrorTest, EveryFailedWriteOrSyncOfAFlushKeepsThePreviousSave) {
         }
         EXPECT_GT(failedSaves + savedAfterRetry, 0);
         EXPECT_GT(failedCopies, 0);
-        EXPECT_GT(failedFolds, 0);
-        if (c.errorCode == SQLITE_FULL) EXPECT_GT(savedAfterRetry, 0);
+        if (c.errorCode == SQLITE_FULL) {
+            EXPECT_GT(savedAfterRetry, 0);
+        }
         std::printf(
             "%s: faults at every call 1..%d, failed saves %d, saved after a retry %d, failed "
             "folds %d, failed copies %d\n",
