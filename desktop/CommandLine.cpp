@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -13,6 +14,16 @@ bool parseInt(const std::string& text, long min, long max, long& out) {
     long v = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || v < min || v > max) return false;
     out = v;
+    return true;
+}
+
+// A plain decimal such as 90 or 1.5: strtod alone would also take signs, exponents, hex,
+// "inf" and "nan".
+bool parseDecimal(const std::string& text, double& out) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
+        std::count(text.begin(), text.end(), '.') > 1 || text == ".")
+        return false;
+    out = std::strtod(text.c_str(), nullptr);
     return true;
 }
 
@@ -94,9 +105,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         long n = 0;
         bool ok = true;
         bool known = true;
-        if (a == "--data")
+        if (a == "--data") {
             o.dataDir = v;
-        else if (a == "--zoom")
+            if (v.empty()) {
+                result.error = "bad value for --data: the folder name is empty";
+                return result;
+            }
+        } else if (a == "--zoom")
             ok = parseInt(v, 1, 8, n), o.zoom = static_cast<int>(n);
         else if (a == "--platform")
             ok = (v == "android" || v == "ios"), o.platform = v;
@@ -108,11 +123,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             ok = parseFrame(v, o.frameWidth, o.frameHeight);
         else if (a == "--seed")
             ok = parseInt(v, 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n);
-        else if (a == "--minutes") {
-            char* end = nullptr;
-            o.minutes = std::strtod(v.c_str(), &end);
-            ok = !v.empty() && *end == '\0' && o.minutes > 0 && o.minutes <= 60 * 24 * 365;
-        } else
+        else if (a == "--minutes")
+            ok = parseDecimal(v, o.minutes) && o.minutes > 0 && o.minutes <= 60 * 24 * 365;
+        else
             known = false;
         if (!known) {
             result.error = "unknown option: " + a;

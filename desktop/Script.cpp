@@ -9,7 +9,39 @@
 namespace desktop {
 namespace {
 
-enum class Arg { NUMBER, WORD, ANY };
+// Numbers are checked against what the runner can do with them, so none overflows a
+// conversion or runs for ever.
+enum class Arg {
+    POINT,    ///< a coordinate in design points
+    ADVANCE,  ///< seconds of frames to run
+    AWAY,     ///< seconds the wall clock jumps
+    ORDINAL,  ///< a whole number counting from 1
+    INTEGER,  ///< a whole number in int's range
+    WORD,
+    ANY,
+};
+
+struct NumberRange {
+    double min;
+    double max;
+    bool whole;
+    const char* what;
+};
+
+// clang-format off
+NumberRange rangeOf(Arg kind) {
+    switch (kind) {
+        case Arg::POINT:   return {-1e6, 1e6, false, "a coordinate from -1000000 to 1000000"};
+        case Arg::ADVANCE: return {0, MAX_ADVANCE_SECONDS, false,
+                                   "seconds from 0 to 86400 (a day of frames; `away` jumps further)"};
+        case Arg::AWAY:    return {0, MAX_AWAY_SECONDS, false, "seconds from 0 to 3153600000 (100 years)"};
+        case Arg::ORDINAL: return {1, 1e6, true, "a whole number from 1 to 1000000"};
+        case Arg::INTEGER: return {-2147483648.0, 2147483647.0, true,
+                                   "a whole number from -2147483648 to 2147483647"};
+        default:           return {0, 0, false, ""};
+    }
+}
+// clang-format on
 
 struct CommandShape {
     const char* name;
@@ -21,14 +53,14 @@ struct CommandShape {
 const std::vector<CommandShape>& shapes() {
     static const std::vector<CommandShape> table = {
         {"clock", 1, 2, {Arg::ANY, Arg::ANY}},
-        {"advance", 1, 1, {Arg::NUMBER}},
-        {"away", 1, 1, {Arg::NUMBER}},
-        {"tap", 2, 2, {Arg::NUMBER, Arg::NUMBER}},
+        {"advance", 1, 1, {Arg::ADVANCE}},
+        {"away", 1, 1, {Arg::AWAY}},
+        {"tap", 2, 2, {Arg::POINT, Arg::POINT}},
         {"tap-node", 1, 1, {Arg::WORD}},
-        {"tap-frame", 1, 2, {Arg::WORD, Arg::NUMBER}},
-        {"down", 2, 2, {Arg::NUMBER, Arg::NUMBER}},
-        {"move", 2, 2, {Arg::NUMBER, Arg::NUMBER}},
-        {"up", 2, 2, {Arg::NUMBER, Arg::NUMBER}},
+        {"tap-frame", 1, 2, {Arg::WORD, Arg::ORDINAL}},
+        {"down", 2, 2, {Arg::POINT, Arg::POINT}},
+        {"move", 2, 2, {Arg::POINT, Arg::POINT}},
+        {"up", 2, 2, {Arg::POINT, Arg::POINT}},
         {"cancel", 0, 0, {}},
         {"back", 0, 0, {}},
         {"background", 0, 0, {}},
@@ -37,7 +69,7 @@ const std::vector<CommandShape>& shapes() {
         {"dialog", 1, 1, {Arg::WORD}},
         {"purchase", 1, 1, {Arg::WORD}},
         {"sns-close", 0, 0, {}},
-        {"reward", 1, 2, {Arg::WORD, Arg::NUMBER}},
+        {"reward", 1, 2, {Arg::WORD, Arg::INTEGER}},
         {"ads-close", 0, 0, {}},
         {"screenshot", 1, 1, {Arg::WORD}},
         {"dump", 1, 1, {Arg::WORD}},
@@ -47,7 +79,7 @@ const std::vector<CommandShape>& shapes() {
         {"expect-text", 1, 1, {Arg::ANY}},
         {"expect-log", 1, 1, {Arg::ANY}},
         {"expect-call", 1, 64, {Arg::WORD}},
-        {"expect-sound", 1, 1, {Arg::NUMBER}},
+        {"expect-sound", 1, 1, {Arg::INTEGER}},
         {"expect-scene", 1, 1, {Arg::WORD}},
     };
     return table;
@@ -64,7 +96,8 @@ std::string checkSpecifics(const ScriptLine& l) {
     const std::string& c = l.command;
     if (c == "clock") {
         long long t = 0;
-        if (!parseClockValue(l.args, t)) return "bad clock value (YYYY-MM-DD HH:MM:SS or EPOCH)";
+        if (!parseClockValue(l.args, t))
+            return "bad clock value (YYYY-MM-DD HH:MM:SS or EPOCH, up to the year 9999)";
     } else if (c == "dialog" && !oneOf(l.args[0], {"yes", "no"})) {
         return "dialog takes yes or no";
     } else if (c == "purchase" && !oneOf(l.args[0], {"ok", "fail"})) {
@@ -78,14 +111,6 @@ std::string checkSpecifics(const ScriptLine& l) {
     } else if (c == "expect-node" && !oneOf(l.args[1], {"visible", "text", "frame", "x", "y",
                                                         "opacity", "enabled", "scale", "color"})) {
         return "unknown node property: " + l.args[1];
-    } else if ((c == "advance" || c == "away")) {
-        double s = 0;
-        parseNumber(l.args[0], s);
-        if (s < 0) return c + " needs a number of seconds of 0 or more";
-    } else if (c == "tap-frame" && l.args.size() == 2) {
-        double n = 0;
-        parseNumber(l.args[1], n);
-        if (n < 1 || n != std::floor(n)) return "tap-frame N counts from 1";
     }
     return {};
 }
@@ -108,7 +133,7 @@ bool parseClockValue(const std::vector<std::string>& args, long long& epochSecon
         if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return false;
         errno = 0;
         epochSeconds = std::strtoll(t.c_str(), nullptr, 10);
-        return errno == 0;
+        return errno == 0 && epochSeconds <= MAX_CLOCK_SECONDS;
     }
     if (args.size() != 2) return false;
     std::tm tm{};
@@ -125,7 +150,7 @@ bool parseClockValue(const std::vector<std::string>& args, long long& epochSecon
     tm.tm_mon -= 1;
     tm.tm_isdst = -1;
     std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return false;
+    if (t == static_cast<std::time_t>(-1) || t > MAX_CLOCK_SECONDS) return false;
     epochSeconds = t;
     return true;
 }
@@ -198,9 +223,14 @@ ScriptParseResult parseScript(const std::string& text) {
                         (commented ? " (a path that begins with '#' needs quotes)" : ""));
         }
         for (size_t i = 0; i < line.args.size() && i < shape->kinds.size(); ++i) {
+            const Arg kind = shape->kinds[i];
+            if (kind == Arg::WORD || kind == Arg::ANY) continue;
             double v = 0;
-            if (shape->kinds[i] == Arg::NUMBER && !parseNumber(line.args[i], v))
-                return fail("malformed number: " + line.args[i]);
+            if (!parseNumber(line.args[i], v)) return fail("malformed number: " + line.args[i]);
+            const NumberRange range = rangeOf(kind);
+            if (v < range.min || v > range.max || (range.whole && v != std::floor(v))) {
+                return fail(line.command + " takes " + range.what + ", not " + line.args[i]);
+            }
         }
         std::string why = checkSpecifics(line);
         if (!why.empty()) return fail(why);

@@ -25,7 +25,15 @@ bool splitScriptWords(const std::string& line, std::vector<std::string>& words);
 
 ScriptParseResult parseScript(const std::string& text);
 
-/// Parses "YYYY-MM-DD HH:MM:SS" (local time of TZ) or a whole number of epoch seconds.
+/// The last second of the year 9999: the clock takes no later time.
+constexpr long long MAX_CLOCK_SECONDS = 253402300799LL;
+/// `advance` runs a frame per 1/60 s: a day of them at most.
+constexpr double MAX_ADVANCE_SECONDS = 86400.0;
+/// `away` jumps the clock by a hundred years at most.
+constexpr double MAX_AWAY_SECONDS = 3153600000.0;
+
+/// Parses "YYYY-MM-DD HH:MM:SS" (local time of TZ) or a whole number of epoch seconds, up to
+/// MAX_CLOCK_SECONDS.
 bool parseClockValue(const std::vector<std::string>& args, long long& epochSeconds);
 bool parseNumber(const std::string& text, double& out);
 

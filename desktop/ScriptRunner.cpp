@@ -24,10 +24,24 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The parser has checked every number against its command's range; these only convert.
 float toFloat(const std::string& text) {
     double v = 0;
     parseNumber(text, v);
     return static_cast<float>(v);
+}
+
+double toSeconds(const std::string& text) {
+    double v = 0;
+    parseNumber(text, v);
+    return v;
+}
+
+// A whole number in int's range, or 0 (a line that did not come through the parser).
+int toInt(const std::string& text) {
+    double v = 0;
+    if (!parseNumber(text, v) || v < -2147483648.0 || v > 2147483647.0) return 0;
+    return static_cast<int>(v);
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -101,10 +115,10 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& failure) {
         parseClockValue(a, t);
         m_host.clock().setSeconds(t);
     } else if (c == "advance") {
-        m_host.runFor(toFloat(a[0]));
+        m_host.runFor(toSeconds(a[0]));
         return checkLayout(failure);
     } else if (c == "away") {
-        m_host.away(toFloat(a[0]));
+        m_host.away(toSeconds(a[0]));
     } else if (c == "tap") {
         return tapAt(toFloat(a[0]), toFloat(a[1]));
     } else if (c == "tap-node") {
@@ -122,7 +136,8 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& failure) {
         nodeWorldCentre(node, x, y);
         return tapAt(x, y);
     } else if (c == "tap-frame") {
-        size_t wanted = a.size() > 1 ? static_cast<size_t>(toFloat(a[1])) : 1;
+        const int ordinal = a.size() > 1 ? toInt(a[1]) : 1;
+        const size_t wanted = ordinal > 0 ? static_cast<size_t>(ordinal) : 1;
         size_t seen = 0;
         for (pollen::Node* node :
              visibleNodesInDrawingOrder(pollen::Director::getInstance()->getRunningScene())) {
@@ -162,7 +177,7 @@ bool ScriptRunner::runLine(const ScriptLine& line, std::string& failure) {
         if (!m_platform.closeSnsPost(failure)) return false;
         m_host.runFrame();
     } else if (c == "reward") {
-        int points = a.size() > 1 ? static_cast<int>(toFloat(a[1])) : 0;
+        const int points = a.size() > 1 ? toInt(a[1]) : 0;
         if (!m_platform.reward(a[0] == "ok", points, failure)) return false;
         m_host.runFrame();
     } else if (c == "ads-close") {
@@ -265,7 +280,7 @@ bool ScriptRunner::expectation(const ScriptLine& line, std::string& failure) {
         return false;
     } else if (c == "expect-sound") {
         const auto& calls = m_host.audio().getCalls();
-        std::string file = m_platform.effectFileForId(static_cast<int>(toFloat(a[0])));
+        std::string file = m_platform.effectFileForId(toInt(a[0]));
         bool played = false;
         for (size_t i = m_audioMark; i < calls.size(); ++i) {
             if (calls[i].kind == pollen::AUDIO_CALL_KIND_PLAY_EFFECT && !file.empty() &&

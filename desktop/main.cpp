@@ -1,5 +1,6 @@
 // The `buzzkin` executable: play in a window, run a script or the demo headless, edit a save.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -35,13 +36,18 @@ void applyPlatform(const desktop::Options& o) {
 }
 
 int runScript(const desktop::Options& o) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.scriptFile, ec)) {
+        std::fprintf(stderr, "buzzkin: %s is a directory, not a script\n", o.scriptFile.c_str());
+        return 2;
+    }
     std::ifstream in(o.scriptFile);
-    if (!in) {
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         std::fprintf(stderr, "buzzkin: cannot read %s\n", o.scriptFile.c_str());
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     desktop::ScriptParseResult parsed = desktop::parseScript(text.str());
     if (parsed.errorLine != 0) {
         std::fprintf(stderr, "%s:%d: %s\n", o.scriptFile.c_str(), parsed.errorLine,

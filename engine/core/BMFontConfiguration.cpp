@@ -1,5 +1,6 @@
 #include "core/BMFontConfiguration.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -52,13 +53,43 @@ std::string splitLine(const std::string& line, std::map<std::string, std::string
     return tag;
 }
 
-bool number(const std::map<std::string, std::string>& pairs, const char* key, float& out) {
+// Pixels of a page: anything beyond this is no font of ours, and floats stay exact.
+constexpr double MAX_PIXELS = 1e6;
+constexpr double MAX_CODE_POINT = 0x10FFFF;
+constexpr double MAX_PAGE = 65535;
+
+enum NumberRead { NUMBER_ABSENT, NUMBER_OK, NUMBER_OUT_OF_RANGE };
+
+/// The value of `key` within [min, max] (whole when asked); a text that is no number counts as
+/// absent, one outside the range (inf, nan, 1e10) as out of range.
+NumberRead readNumber(const std::map<std::string, std::string>& pairs, const char* key, double min,
+                      double max, bool whole, double& out) {
     auto it = pairs.find(key);
-    if (it == pairs.end() || it->second.empty()) return false;
+    if (it == pairs.end() || it->second.empty()) return NUMBER_ABSENT;
     char* end = nullptr;
     double value = std::strtod(it->second.c_str(), &end);
-    if (end == it->second.c_str()) return false;
+    if (end == it->second.c_str()) return NUMBER_ABSENT;
+    if (!(value >= min && value <= max) || (whole && value != std::floor(value))) {
+        return NUMBER_OUT_OF_RANGE;
+    }
+    out = value;
+    return NUMBER_OK;
+}
+
+/// A measure in pixels; false (and `out` untouched) when absent or out of range.
+bool pixels(const std::map<std::string, std::string>& pairs, const char* key, float& out) {
+    double value = 0;
+    if (readNumber(pairs, key, -MAX_PIXELS, MAX_PIXELS, false, value) != NUMBER_OK) return false;
     out = static_cast<float>(value);
+    return true;
+}
+
+/// A whole number within [min, max]; false when absent or out of range.
+bool wholeNumber(const std::map<std::string, std::string>& pairs, const char* key, double min,
+                 double max, long& out) {
+    double value = 0;
+    if (readNumber(pairs, key, min, max, true, value) != NUMBER_OK) return false;
+    out = static_cast<long>(value);
     return true;
 }
 
@@ -102,17 +133,22 @@ bool BMFontConfiguration::initWithString(const std::string& text, const std::str
     std::string line;
     int lineNumber = 0;
     int badChars = 0;
+    int badKernings = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::map<std::string, std::string> pairs;
         std::string tag = splitLine(line, pairs);
         if (tag == "common") {
-            number(pairs, "lineHeight", m_lineHeight);
-            number(pairs, "base", m_base);
+            pixels(pairs, "lineHeight", m_lineHeight);
+            pixels(pairs, "base", m_base);
         } else if (tag == "page") {
-            float id = 0.f;
-            number(pairs, "id", id);
+            long id = 0;
+            if (!wholeNumber(pairs, "id", 0, MAX_PAGE, id)) {
+                log("BMFont: %s:%d: page id %s is not a page number (0 to 65535); page skipped",
+                    fntPath.c_str(), lineNumber, pairs["id"].c_str());
+                continue;
+            }
             std::string file = pairs["file"];
             if (file.empty()) {
                 log("BMFont: %s:%d: page without file", fntPath.c_str(), lineNumber);
@@ -122,35 +158,40 @@ bool BMFontConfiguration::initWithString(const std::string& text, const std::str
             if (!files->isFileExist(pagePath)) pagePath = file;
             Texture2D* texture = TextureCache::getInstance()->addImage(pagePath);
             if (!texture) {
-                log("BMFont: %s: page %d picture %s is missing", fntPath.c_str(),
-                    static_cast<int>(id), file.c_str());
+                log("BMFont: %s: page %ld picture %s is missing", fntPath.c_str(), id,
+                    file.c_str());
             }
             m_pages[static_cast<int>(id)] = texture;
         } else if (tag == "char") {
-            float id = 0.f;
+            long id = 0;
+            double page = 0;  // none given: the first page
             BMFontGlyph glyph;
-            float x = 0.f, y = 0.f, w = 0.f, h = 0.f, page = 0.f;
-            if (!number(pairs, "id", id) || id < 0.f || id > 0x10FFFF || !number(pairs, "x", x) ||
-                !number(pairs, "y", y) || !number(pairs, "width", w) ||
-                !number(pairs, "height", h) || w < 0.f || h < 0.f) {
+            float x = 0.f, y = 0.f, w = 0.f, h = 0.f;
+            if (!wholeNumber(pairs, "id", 0, MAX_CODE_POINT, id) || !pixels(pairs, "x", x) ||
+                !pixels(pairs, "y", y) || !pixels(pairs, "width", w) ||
+                !pixels(pairs, "height", h) || w < 0.f || h < 0.f ||
+                readNumber(pairs, "page", 0, MAX_PAGE, true, page) == NUMBER_OUT_OF_RANGE) {
                 if (badChars++ == 0) {
                     log("BMFont: %s:%d: unreadable char line skipped", fntPath.c_str(), lineNumber);
                 }
                 continue;
             }
-            number(pairs, "xoffset", glyph.xOffset);
-            number(pairs, "yoffset", glyph.yOffset);
-            number(pairs, "xadvance", glyph.xAdvance);
-            number(pairs, "page", page);
+            pixels(pairs, "xoffset", glyph.xOffset);
+            pixels(pairs, "yoffset", glyph.yOffset);
+            pixels(pairs, "xadvance", glyph.xAdvance);
             glyph.rect = Rect(x, y, w, h);
             glyph.page = static_cast<int>(page);
             m_glyphs[static_cast<char32_t>(id)] = glyph;
         } else if (tag == "kerning") {
-            float first = 0.f, second = 0.f, amount = 0.f;
-            if (number(pairs, "first", first) && number(pairs, "second", second) &&
-                number(pairs, "amount", amount) && first >= 0.f && second >= 0.f) {
+            long first = 0, second = 0;
+            float amount = 0.f;
+            if (wholeNumber(pairs, "first", 0, MAX_CODE_POINT, first) &&
+                wholeNumber(pairs, "second", 0, MAX_CODE_POINT, second) &&
+                pixels(pairs, "amount", amount)) {
                 m_kernings[kerningKey(static_cast<char32_t>(first),
                                       static_cast<char32_t>(second))] = amount;
+            } else if (badKernings++ == 0) {
+                log("BMFont: %s:%d: unreadable kerning line skipped", fntPath.c_str(), lineNumber);
             }
         }
     }

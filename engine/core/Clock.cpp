@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/Log.h"
+
 namespace pollen {
 namespace {
 Clock* g_installed = nullptr;
@@ -32,9 +34,22 @@ TimeValue SystemClock::now() const {
 }
 
 void VirtualClock::advance(double seconds) {
+    if (!std::isfinite(seconds)) {
+        log("VirtualClock: a step of %f seconds is ignored", seconds);
+        return;
+    }
     // Whole microseconds, so repeated 1/60 s steps add up without drift in the seconds field.
-    int64_t total = m_now.seconds * 1000000 + m_now.microseconds +
-                    static_cast<int64_t>(std::llround(seconds * 1e6));
+    // Worked out in long double, which holds every 64-bit count of microseconds exactly.
+    const long double target = static_cast<long double>(m_now.seconds) * 1e6L + m_now.microseconds +
+                               std::round(static_cast<long double>(seconds) * 1e6L);
+    const long double limit = static_cast<long double>(MAX_SECONDS) * 1e6L;
+    if (target > limit || target < -limit) {
+        log("VirtualClock: %lld s moved by %f s is past the clock's range; it stops at the end",
+            static_cast<long long>(m_now.seconds), seconds);
+        m_now = {target > 0 ? MAX_SECONDS : -MAX_SECONDS, 0};
+        return;
+    }
+    const int64_t total = static_cast<int64_t>(target);
     int64_t s = total / 1000000, us = total % 1000000;
     if (us < 0) {
         us += 1000000;

@@ -35,11 +35,16 @@ public:
 /// A clock that only moves when told to.
 class VirtualClock : public Clock {
 public:
+    /// Its range either way of 1970, about 292,000 years: as far as 64-bit microseconds reach.
+    /// A step past it stops the clock at the end (logged).
+    static constexpr int64_t MAX_SECONDS = 9223372036853LL;
+
     explicit VirtualClock(TimeValue start = {}) : m_now(start) {}
     TimeValue now() const override { return m_now; }
     void set(TimeValue t) { m_now = t; }
     void setSeconds(int64_t seconds) { m_now = {seconds, 0}; }
-    /// Moves forward by a (possibly fractional, possibly negative) number of seconds.
+    /// Moves forward by a (possibly fractional, possibly negative) number of seconds; a NaN or
+    /// infinite step is ignored (logged).
     void advance(double seconds);
 
 private:

@@ -41,6 +41,14 @@ TEST(CommandLine, PlayRecordsWithASeedAndMayReplace) {
     EXPECT_FALSE(parseCommandLine({"--record", "a.script"}).options.force);
 }
 
+TEST(CommandLine, DemoMinutesArePlainDecimals) {
+    auto r = parseCommandLine({"demo", "--minutes", "1.5"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_DOUBLE_EQ(r.options.minutes, 1.5);
+    EXPECT_NE(parseCommandLine({"demo", "--minutes", "0x10"}).error.find("--minutes"),
+              std::string::npos);
+}
+
 TEST(CommandLine, StoreKeepsItsOperands) {
     auto r = parseCommandLine({"store", "set", "money_money", "int", "5"});
     ASSERT_TRUE(r.error.empty());
@@ -63,6 +71,13 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
         {"play", "--record"},
         {"play", "--force"},
         {"script", "a.script", "--record", "b.script"},
+        {"play", "--data", ""},
+        {"demo", "--minutes", "0x10"},
+        {"demo", "--minutes", "1e3"},
+        {"demo", "--minutes", "inf"},
+        {"demo", "--minutes", "nan"},
+        {"demo", "--minutes", "1.5.2"},
+        {"demo", "--minutes", "0"},
     };
     for (const auto& args : bad) EXPECT_FALSE(parseCommandLine(args).error.empty()) << args[0];
 }

@@ -51,14 +51,34 @@ TEST_P(BadScript, ReportsTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScript,
-    ::testing::Values(BadScriptCase{"advance 1\nfly 2\n", 2}, BadScriptCase{"tap 1 2x\n", 1},
-                      BadScriptCase{"advance\n", 1}, BadScriptCase{"advance -3\n", 1},
-                      BadScriptCase{"\n\ndialog maybe\n", 3}, BadScriptCase{"reward ok\n", 1},
-                      BadScriptCase{"clock 2026-13-01 00:00:00\n", 1},
-                      BadScriptCase{"expect-node 1/2 size 3\n", 1},
-                      BadScriptCase{"expect-frame a.png maybe\n", 1},
-                      BadScriptCase{"tap-frame a.png 0\n", 1},
-                      BadScriptCase{"expect-text \"unclosed\n", 1}));
+    ::testing::Values(
+        BadScriptCase{"advance 1\nfly 2\n", 2}, BadScriptCase{"tap 1 2x\n", 1},
+        BadScriptCase{"advance\n", 1}, BadScriptCase{"advance -3\n", 1},
+        BadScriptCase{"\n\ndialog maybe\n", 3}, BadScriptCase{"reward ok\n", 1},
+        BadScriptCase{"clock 2026-13-01 00:00:00\n", 1},
+        BadScriptCase{"expect-node 1/2 size 3\n", 1},
+        BadScriptCase{"expect-frame a.png maybe\n", 1}, BadScriptCase{"tap-frame a.png 0\n", 1},
+        BadScriptCase{"expect-text \"unclosed\n", 1},
+        // Numbers no conversion could take, or that would run for ever.
+        BadScriptCase{"tap-frame a.png 1e30\n", 1}, BadScriptCase{"tap-frame a.png 2.5\n", 1},
+        BadScriptCase{"reward ok 2147483648\n", 1}, BadScriptCase{"reward ok 1.5\n", 1},
+        BadScriptCase{"expect-sound 1e30\n", 1}, BadScriptCase{"expect-sound nan\n", 1},
+        BadScriptCase{"clock 9223372036854775807\n", 1}, BadScriptCase{"clock 253402300800\n", 1},
+        BadScriptCase{"advance 1e19\n", 1}, BadScriptCase{"advance 86401\n", 1},
+        BadScriptCase{"away 1e19\n", 1}, BadScriptCase{"tap 1e300 5\n", 1}));
+
+TEST(ScriptParse, NumbersAtTheEdgesOfTheirRangesAreTaken) {
+    auto r = parseScript(
+        "clock 253402300799\nadvance 86400\naway 3153600000\ntap-frame a.png 1000000\n"
+        "reward ok 2147483647\nreward ok -2147483648\nexpect-sound 16\ntap -1000000 1000000\n");
+    EXPECT_EQ(r.errorLine, 0) << r.error;
+    EXPECT_EQ(r.lines.size(), 8u);
+}
+
+TEST(ScriptParse, AnOutOfRangeNumberSaysWhatTheCommandTakes) {
+    auto r = parseScript("advance 1e19\n");
+    EXPECT_NE(r.error.find("advance takes seconds from 0 to 86400"), std::string::npos) << r.error;
+}
 
 TEST(ScriptClock, LocalTimeAndEpoch) {
     setenv("TZ", "Asia/Tokyo", 1);
