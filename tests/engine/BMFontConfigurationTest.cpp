@@ -53,7 +53,9 @@ TEST_P(BMFontHostileNumbers, AreRefusedAndTheRestLoads) {
     EXPECT_NE(config.getPageTexture(0), nullptr);
     EXPECT_FLOAT_EQ(config.kerningAmount(U'A', U'B'), -1.f);
     EXPECT_FLOAT_EQ(config.getLineHeight(), 10.f);
-    if (c.skippedChar) EXPECT_EQ(config.glyphFor(c.skippedChar), nullptr);
+    if (c.skippedChar) {
+        EXPECT_EQ(config.glyphFor(c.skippedChar), nullptr);
+    }
 }
 
 // clang-format off
