@@ -71,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, BMFontHostileNumbers, ::testing::Values(
                 "unreadable char", U'C'},
     HostileLine{"char_page_nan",  "char id=67 x=0 y=0 width=1 height=1 page=nan",
                 "unreadable char", U'C'},
+    // The fuzzer's findings, as it minimised them.
+    HostileLine{"char_page_inf",  "char id=8 x=6 y=0 width=4 height=2 page=inf",
+                "unreadable char", U'\b'},
+    HostileLine{"kerning_first_1e46", "kerning first=1E46 second=7 amount=1", "unreadable kerning", 0},
     HostileLine{"char_x_huge",    "char id=67 x=1e300 y=0 width=1 height=1", "unreadable char", U'C'},
     HostileLine{"kerning_second_huge", "kerning first=65 second=5e9 amount=1", "unreadable kerning", 0},
     HostileLine{"kerning_first_nan",   "kerning first=nan second=66 amount=1", "unreadable kerning", 0},
