@@ -133,7 +133,10 @@ int runParsed(const std::vector<std::string>& words, const std::string& dataDir)
 
     UserDefault* store = UserDefault::getInstance();
     std::string folder = dataDir.empty() ? "." : dataDir;
-    if (!store->open(folder + "/" + UserDefault::FILE_NAME)) {
+    // A save that can only be read (a read-only folder, the good copy) can still be shown; a
+    // change to it then fails at the flush below.
+    if (!store->open(folder + "/" + UserDefault::FILE_NAME) &&
+        store->getLoad() == pollen::STORE_LOAD_FRESH) {
         std::cerr << "cannot open the store in " << folder << std::endl;
         store->close();
         return 2;

@@ -28,14 +28,6 @@ namespace {
 
 const char* const STAGING_SUFFIX = ".restore-tmp";
 
-// 2^63 is exactly representable; anything at or above it overflows.
-bool doubleToInt64(double value, int64_t& out) {
-    constexpr double LIMIT = 9223372036854775808.0;
-    if (!std::isfinite(value) || value >= LIMIT || value < -LIMIT) return false;
-    out = std::llround(value);
-    return true;
-}
-
 bool typeFromText(std::string_view text, StoreType& out) {
     for (StoreType type : {STORE_TYPE_BOOL, STORE_TYPE_INT, STORE_TYPE_DOUBLE, STORE_TYPE_STRING}) {
         if (text == StoreValue::typeName(type)) {
@@ -110,7 +102,7 @@ bool parseRow(sqlite3_stmt* select, StoreType type, int64_t& integer, double& re
                 return true;
             }
             return columnType == SQLITE_FLOAT &&
-                   doubleToInt64(sqlite3_column_double(select, 2), integer);
+                   StoreValue::roundToInt64(sqlite3_column_double(select, 2), integer);
         case STORE_TYPE_DOUBLE:
             real = sqlite3_column_double(select, 2);
             return columnType == SQLITE_FLOAT || columnType == SQLITE_INTEGER;

@@ -1,5 +1,6 @@
 #include "core/StoreValue.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +48,14 @@ std::string StoreValue::toString() const {
             return text;
     }
     return text;
+}
+
+bool StoreValue::roundToInt64(double value, int64_t& out) {
+    // 2^63 is exactly representable; anything at or above it overflows.
+    constexpr double LIMIT = 9223372036854775808.0;
+    if (!std::isfinite(value) || value >= LIMIT || value < -LIMIT) return false;
+    out = std::llround(value);
+    return true;
 }
 
 }  // namespace pollen

@@ -27,6 +27,8 @@ struct StoreValue {
     /// Text form as the store tool prints it: true/false, decimal, shortest round-trip double, raw
     /// text.
     std::string toString() const;
+    /// Rounds to the nearest integer; false when the double has no int64 counterpart.
+    static bool roundToInt64(double value, int64_t& out);
 };
 
 }  // namespace pollen

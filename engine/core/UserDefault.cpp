@@ -60,15 +60,6 @@ bool parseBool(const std::string& text, bool& out) {
     return false;
 }
 
-// Rounds to the nearest integer; false when the double has no int64 counterpart.
-bool doubleToInt64(double value, int64_t& out) {
-    // 2^63 is exactly representable; anything at or above it overflows.
-    constexpr double LIMIT = 9223372036854775808.0;
-    if (!std::isfinite(value) || value >= LIMIT || value < -LIMIT) return false;
-    out = std::llround(value);
-    return true;
-}
-
 // The connection is closed without folding its -wal into the file: a file the store does not
 // take is left as it was found.
 void closeAsFound(sqlite3* db) {
@@ -420,11 +411,12 @@ int64_t UserDefault::getInteger64ForKey(std::string_view key, int64_t defaultVal
         case STORE_TYPE_BOOL:
             return value->integer;
         case STORE_TYPE_DOUBLE:
-            if (doubleToInt64(value->real, result)) return result;
+            if (StoreValue::roundToInt64(value->real, result)) return result;
             break;
         case STORE_TYPE_STRING:
             if (parseInt64(value->text, result)) return result;
-            if (parseDouble(value->text, real) && doubleToInt64(real, result)) return result;
+            if (parseDouble(value->text, real) && StoreValue::roundToInt64(real, result))
+                return result;
             break;
         default:
             break;

@@ -1,6 +1,8 @@
 #include "FailingVfs.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace reliability {
 
@@ -185,7 +187,8 @@ void* FailingVfs::realVfsData() const {
     return m_vfs.pAppData;
 }
 
-void FailingVfs::arm(Operation operation, int nth, int errorCode) {
+void FailingVfs::arm(Operation operation, int nth, int errorCode, int delayMs) {
+    m_delayMs = delayMs;
     m_armed = true;
     m_every = false;
     m_fileSuffix.clear();
@@ -222,6 +225,7 @@ bool FailingVfs::shouldFail(Operation operation, const char* fileName) {
     }
     ++m_calls;
     if (m_calls != m_nth) return false;
+    if (m_delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs));
     m_fired = true;
     return true;
 }

@@ -19,8 +19,9 @@ public:
     static FailingVfs& instance();
 
     /// The `nth` (from 1) call of `operation` from now on returns `errorCode` and writes nothing;
-    /// every other call goes through.
-    void arm(Operation operation, int nth, int errorCode);
+    /// every other call goes through. The failing call first waits `delayMs`, so a test can
+    /// hand the writer more work while it is inside the failure.
+    void arm(Operation operation, int nth, int errorCode, int delayMs = 0);
     /// Every call of `operation` from now on fails with `errorCode`, on files whose name ends
     /// with `fileSuffix` (every file when empty), until disarm.
     void failEvery(Operation operation, int errorCode, const std::string& fileSuffix = "");
@@ -48,6 +49,7 @@ private:
     int m_nth = 0;
     int m_calls = 0;
     int m_errorCode = SQLITE_IOERR;
+    int m_delayMs = 0;
 };
 
 }  // namespace reliability

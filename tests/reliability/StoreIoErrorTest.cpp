@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,41 @@ TEST_F(StoreIoErrorTest, EveryFailedWriteOrSyncOfAFlushKeepsThePreviousSave) {
         EXPECT_EQ(StoreGenerations::match(store->getAllEntries(), problem), generation) << problem;
         store->close();
     }
+}
+
+// The writer is still inside a failing save when the game hands over its next flush, one key
+// only. Written alone it would put a new tag on the old values; it goes back with the failed
+// save instead, and both go out whole with the next flush.
+TEST_F(StoreIoErrorTest, ASaveQueuedBehindAFailedOneNeverLandsWithoutIt) {
+    FailingVfs& vfs = FailingVfs::instance();
+    UserDefault* store = UserDefault::getInstance();
+    ASSERT_TRUE(store->open(m_path, FailingVfs::NAME));
+    StoreGenerations::apply(store, 1);
+    ASSERT_TRUE(store->flush());
+
+    vfs.arm(FailingVfs::OPERATION_WRITE, 1, SQLITE_IOERR_WRITE, 200);
+    StoreGenerations::apply(store, 2);
+    store->flushInBackground();
+    store->setIntegerForKey("generation", 3);
+    store->flushInBackground();
+    EXPECT_FALSE(store->waitForWrites());
+    EXPECT_TRUE(vfs.fired());
+    vfs.disarm();
+    std::string problem;
+    EXPECT_EQ(generationInFile(m_path, problem), 1) << "still the first save, whole: " << problem;
+
+    EXPECT_TRUE(store->flush());
+    StoreEntries entries;
+    ASSERT_TRUE(StoreGenerations::readFile(m_path, entries, problem)) << problem;
+    // Generation 2's values under the tag the second flush set.
+    std::map<std::string, std::string> want;
+    for (const auto& [key, value] : StoreGenerations::expected(2)) want[key] = value.toString();
+    want["generation"] = "3";
+    std::map<std::string, std::string> got;
+    for (const auto& [key, value] : entries) got[key] = value.toString();
+    EXPECT_TRUE(got == want) << "the file holds " << got.size() << " keys, " << want.size()
+                             << " expected";
+    EXPECT_TRUE(logContains("the previous save is kept"));
 }
 
 }  // namespace
