@@ -127,8 +127,9 @@ TEST_F(RecipeLayerTest, ACardShowsCostsColoursAndWhetherTheSpeciesIsKnown) {
         EXPECT_EQ(shown(item, RecipeMenuItem::TAG_VEIL), !c.enabled);
         EXPECT_EQ(shown(item, RecipeMenuItem::TAG_NONE_MARK), !c.enabled);
         // Short of honey or items: the short mark, not the full nest's.
-        if (!c.enabled)
+        if (!c.enabled) {
             EXPECT_EQ(frameOf(item, RecipeMenuItem::TAG_NONE_MARK), "game_list_short.png");
+        }
     }
     expectNothingMissing();
 }

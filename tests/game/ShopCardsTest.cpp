@@ -186,7 +186,9 @@ TEST_F(ShopCardsTest, HoneyCardRefreshFollowsPriceLockAndEnable) {
             EXPECT_EQ(labelText(card, ShopMenuItem::TAG_LOCK_TEXT), "Lv.3で解放");
         }
         EXPECT_EQ(shown(card, ShopMenuItem::TAG_NONE_MARK), c.mark != nullptr);
-        if (c.mark) EXPECT_EQ(frameOf(card, ShopMenuItem::TAG_NONE_MARK), c.mark);
+        if (c.mark) {
+            EXPECT_EQ(frameOf(card, ShopMenuItem::TAG_NONE_MARK), c.mark);
+        }
         EXPECT_EQ(card->getShownFrameName(), ShopMenuItem::frameNameForId(c.id));
     }
 }
@@ -321,7 +323,9 @@ TEST_F(ShopCardsTest, DiamondCardRefreshFollowsPriceLockAndSecretRecipes) {
             EXPECT_EQ(labelText(card, DiaUseMenuItem::TAG_LOCK_TEXT), "Lv.6で解放");
         }
         EXPECT_EQ(shown(card, DiaUseMenuItem::TAG_NONE_MARK), c.mark != nullptr);
-        if (c.mark) EXPECT_EQ(frameOf(card, DiaUseMenuItem::TAG_NONE_MARK), c.mark);
+        if (c.mark) {
+            EXPECT_EQ(frameOf(card, DiaUseMenuItem::TAG_NONE_MARK), c.mark);
+        }
         EXPECT_EQ(card->getShownFrameName(), DiaUseMenuItem::frameNameForId(c.id));
     }
 }
