@@ -7,8 +7,6 @@
 #include <map>
 #include <sstream>
 
-#include <SDL.h>
-
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "core/Application.h"
@@ -299,43 +297,6 @@ void DesktopUtils::runExit() {
     pollen::log("DesktopUtils: exit requested");
     m_exitRequested = true;
     if (m_exitHook) m_exitHook();
-}
-
-// --- Window hooks ------------------------------------------------------------------------
-
-DesktopUtils::DialogHook DesktopUtils::sdlMessageBoxDialog() {
-    return [](const std::string& title, const std::string& message, const std::string& yes,
-              const std::string& no) {
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
-        };
-        SDL_MessageBoxData box{};
-        box.flags = SDL_MESSAGEBOX_INFORMATION;
-        box.window = SDL_GetKeyboardFocus();
-        box.title = title.c_str();
-        box.message = message.c_str();
-        box.numbuttons = 2;
-        box.buttons = buttons;
-        int chosen = 0;
-        if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-            pollen::log("DesktopUtils: cannot show the dialog: %s", SDL_GetError());
-            return false;
-        }
-        return chosen == 1;
-    };
-}
-
-DesktopUtils::AlertHook DesktopUtils::sdlMessageBoxAlert() {
-    return [show = sdlMessageBox()](const std::string& message) { show("バズキン", message); };
-}
-
-DesktopUtils::MessageHook DesktopUtils::sdlMessageBox() {
-    return [](const std::string& title, const std::string& message) {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
-                                     SDL_GetKeyboardFocus()) != 0)
-            pollen::log("DesktopUtils: cannot show the message: %s", SDL_GetError());
-    };
 }
 
 // --- Answers -----------------------------------------------------------------------------

@@ -58,10 +58,6 @@ public:
     void setAlertHook(AlertHook hook) { m_alertHook = std::move(hook); }
     void setRankingHook(MessageHook hook) { m_rankingHook = std::move(hook); }
     void setExitHook(ExitHook hook) { m_exitHook = std::move(hook); }
-    /// Hooks that show SDL message boxes (a window and its video subsystem must be up).
-    static DialogHook sdlMessageBoxDialog();
-    static AlertHook sdlMessageBoxAlert();
-    static MessageHook sdlMessageBox();
     bool isExitRequested() const { return m_exitRequested; }
     /// Window mode: hands the oldest ready answer to the game (as the script's dialog,
     /// purchase, sns-close or ads-close line would) and says which it was; false when none is

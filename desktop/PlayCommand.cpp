@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include <SDL.h>
+
 #include "AppDelegate.h"
 #include "Common/OsUtils.h"
 #include "DesktopUtils.h"
@@ -92,6 +94,46 @@ bool writeWholeFile(const std::string& path, const std::string& text) {
 void removeQuietly(const std::string& path) {
     std::error_code ignored;
     fs::remove(path, ignored);
+}
+
+}  // namespace
+
+namespace {
+
+// Native dialogs as SDL message boxes (the window and its video subsystem are up).
+DesktopUtils::DialogHook sdlMessageBoxDialog() {
+    return [](const std::string& title, const std::string& message, const std::string& yes,
+              const std::string& no) {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, no.c_str()},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, yes.c_str()},
+        };
+        SDL_MessageBoxData box{};
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+        box.window = SDL_GetKeyboardFocus();
+        box.title = title.c_str();
+        box.message = message.c_str();
+        box.numbuttons = 2;
+        box.buttons = buttons;
+        int chosen = 0;
+        if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+            pollen::log("DesktopUtils: cannot show the dialog: %s", SDL_GetError());
+            return false;
+        }
+        return chosen == 1;
+    };
+}
+
+DesktopUtils::MessageHook sdlMessageBox() {
+    return [](const std::string& title, const std::string& message) {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
+                                     SDL_GetKeyboardFocus()) != 0)
+            pollen::log("DesktopUtils: cannot show the message: %s", SDL_GetError());
+    };
+}
+
+DesktopUtils::AlertHook sdlMessageBoxAlert() {
+    return [show = sdlMessageBox()](const std::string& message) { show("バズキン", message); };
 }
 
 }  // namespace
@@ -196,9 +238,9 @@ int runPlay(const Options& o) {
     auto utils = std::make_unique<DesktopUtils>();
     DesktopUtils* platform = utils.get();
     platform->setInteractive(true);
-    platform->setDialogHook(DesktopUtils::sdlMessageBoxDialog());
-    platform->setAlertHook(DesktopUtils::sdlMessageBoxAlert());
-    platform->setRankingHook(DesktopUtils::sdlMessageBox());
+    platform->setDialogHook(sdlMessageBoxDialog());
+    platform->setAlertHook(sdlMessageBoxAlert());
+    platform->setRankingHook(sdlMessageBox());
     platform->setExitHook([&window] { window.requestQuit(); });
     OsUtils::setSharedUtils(std::move(utils));
 

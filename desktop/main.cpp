@@ -18,11 +18,13 @@
 #include "Script.h"
 #include "ScriptRunner.h"
 #include "StoreCommand.h"
-#include "backend/gles/GlesHeadlessDrawing.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "backend/headless/HeadlessHost.h"
 #include "core/Application.h"
 #include "core/Log.h"
+#if BUZZKIN_HAVE_GLES
+#include "backend/gles/GlesHeadlessDrawing.h"
+#endif
 
 namespace {
 
@@ -71,6 +73,7 @@ int runScript(const desktop::Options& o) {
         std::fprintf(stderr, "buzzkin: %s\n", error.c_str());
         return 2;
     }
+#if BUZZKIN_HAVE_GLES
     // On the GPU path every frame is drawn, and screenshots read the framebuffer back.
     std::unique_ptr<pollen::GlesHeadlessDrawing> gles;
     if (o.renderer == "gles") {
@@ -88,19 +91,31 @@ int runScript(const desktop::Options& o) {
             NativeInit::contextRecreated();
         };
     }
+#else
+    if (o.renderer == "gles") {
+        std::fprintf(stderr,
+                     "buzzkin: --renderer gles: this build has no OpenGL ES renderer "
+                     "(BUZZKIN_BUILD_GLES=OFF)\n");
+        return 2;
+    }
+#endif
     auto utils = std::make_unique<desktop::DesktopUtils>();
     desktop::DesktopUtils& platform = *utils;
     OsUtils::setSharedUtils(std::move(utils));
     desktop::ScriptRunner runner(host, platform, createApplication);
+#if BUZZKIN_HAVE_GLES
     if (gles) {
         pollen::GlesHeadlessDrawing* drawing = gles.get();
         runner.setScreenshotWriter(
             [drawing](const std::string& path) { return drawing->captureScreenshot(path); });
     }
+#endif
     if (layoutCheck) runner.setLayoutCheck(std::move(layoutCheck));
     int failures = runner.run(parsed.lines);
     host.shutDown();
+#if BUZZKIN_HAVE_GLES
     gles.reset();
+#endif
     OsUtils::setSharedUtils(nullptr);
     if (failures > 0) {
         std::fprintf(stderr, "%s: %d failed\n", o.scriptFile.c_str(), failures);

@@ -8,18 +8,26 @@ PACKAGES=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libtinyxml
           libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless xvfb xauth tzdata
           libcairo2-dev libpango1.0-dev fonts-motoya-l-maruberi sox lame x11-apps imagemagick xdotool)
 
-install_missing() {
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+# Installs the named packages (NAME or NAME:ARCH) that are not installed yet. Waits for dpkg's
+# lock when another install is running.
+install_packages() {
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}"
-        local sudo=""
-        [ "$(id -u)" -ne 0 ] && sudo="sudo"
-        $sudo apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+        $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+        DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+            "${missing[@]}"
     fi
+}
+
+install_missing() {
+    install_packages "${PACKAGES[@]}"
 }
 
 build() {

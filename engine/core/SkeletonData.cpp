@@ -38,8 +38,9 @@ std::string text(const json& object, const char* key, const std::string& fallbac
 /// "rrggbbaa" (or "rrggbb"); white when unreadable.
 SkeletonColor parseColor(const std::string& hex, const std::string& where) {
     SkeletonColor color;
-    bool ok = (hex.size() == 8 || hex.size() == 6) &&
-              std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(c) != 0; });
+    bool ok =
+        (hex.size() == 8 || hex.size() == 6) &&
+        std::all_of(hex.begin(), hex.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
     if (!ok) {
         log("SkeletonData: %s: colour \"%s\" is not rrggbbaa", where.c_str(), hex.c_str());
         return color;

@@ -252,6 +252,41 @@ TEST_F(SkeletonNodeTest, MissingOrBrokenFilesGiveASkeletonThatDrawsNothing) {
     EXPECT_NE(SkeletonNode::createWithFile(wrongTypes, atlas, 1.f), nullptr);
 }
 
+// Bytes above 0x7F are negative chars on x86-64 and positive ones on ARM; on neither are they
+// hex digits.
+TEST_F(SkeletonNodeTest, SlotColoursAreReadOnlyFromHexDigits) {
+    const struct {
+        const char* colour;
+        bool readable;
+        SkeletonColor expected;
+    } cases[] = {
+        {"ff000080", true, {1.f, 0.f, 0.f, 128 / 255.f}},
+        {"00ff80", true, {0.f, 1.f, 128 / 255.f, 1.f}},
+        {"ff00zz80", false, {}},
+        {"ff00é80", false, {}},  // an accented letter: eight bytes
+        {"あいff", false, {}},   // two kana and "ff": eight bytes
+        {"ff00008", false, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string file = folder.write(
+            "colour" + std::to_string(n++) + ".json",
+            std::string(
+                R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", )") +
+                R"("color": ")" + c.colour + R"("}]})");
+        LogCapture logs;
+        SkeletonNode* node = SkeletonNode::createWithFile(file, atlas, 1.f);
+        ASSERT_NE(node, nullptr);
+        const SkeletonColor got = node->getSlotColor("s");
+        EXPECT_EQ(logs.contains("is not rrggbbaa"), !c.readable);
+        EXPECT_NEAR(got.r, c.expected.r, 1e-4f);
+        EXPECT_NEAR(got.g, c.expected.g, 1e-4f);
+        EXPECT_NEAR(got.b, c.expected.b, 1e-4f);
+        EXPECT_NEAR(got.a, c.expected.a, 1e-4f);
+    }
+}
+
 TEST_F(SkeletonNodeTest, ScaleArgumentScalesLengthsNotAngles) {
     SkeletonNode* half = SkeletonNode::createWithFile(json, atlas, 0.5f);
     AffineTransform hand;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "backend/headless/SoftwareSpans.h"
-#include "backend/headless/SoftwareSpansSse2.h"
+#include "backend/headless/SoftwareSpansVector.h"
 #include "core/Log.h"
 #include "core/QuadSampling.h"
 #include "core/Texture2D.h"

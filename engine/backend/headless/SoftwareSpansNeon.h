@@ -1,0 +1,104 @@
+#pragma once
+// The vector spans' lane operations with NEON, which every arm64 processor has (and every
+// armeabi-v7a Android device): the same operations as SoftwareSpansSse2.h, lane for lane, so
+// the spans built from them draw the same bytes. Only ARMv7 intrinsics, so both ABIs build.
+
+#include <cstdint>
+
+#if defined(__ARM_NEON) || defined(__ARM_NEON__)
+#include <arm_neon.h>
+#define POLLEN_HAVE_VECTOR_SPANS 1
+
+namespace pollen {
+namespace spans {
+namespace simd {
+
+using Pixels4 = uint8x16_t;  ///< four pixels, one byte a channel
+using Lanes2 = uint16x8_t;   ///< two pixels, one 16-bit lane a channel
+
+#define POLLEN_SIMD inline __attribute__((always_inline))
+
+POLLEN_SIMD Pixels4 load4(const uint8_t* p) {
+    return vld1q_u8(p);
+}
+POLLEN_SIMD void store4(uint8_t* p, Pixels4 x) {
+    vst1q_u8(p, x);
+}
+/// Two texels from p, each twice: w0 w0 w1 w1.
+POLLEN_SIMD Pixels4 loadDoubled2(const uint8_t* p) {
+    const uint32x2_t two = vreinterpret_u32_u8(vld1_u8(p));
+    return vreinterpretq_u8_u32(vcombine_u32(vdup_lane_u32(two, 0), vdup_lane_u32(two, 1)));
+}
+POLLEN_SIMD Pixels4 words4(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
+    const uint32_t w[4] = {w0, w1, w2, w3};
+    return vreinterpretq_u8_u32(vld1q_u32(w));
+}
+POLLEN_SIMD uint32x4_t alphaOf(Pixels4 x) {
+    return vandq_u32(vreinterpretq_u32_u8(x), vdupq_n_u32(0xFF000000u));
+}
+POLLEN_SIMD bool allAlphaZero(Pixels4 x) {
+    const uint64x2_t a = vreinterpretq_u64_u32(alphaOf(x));
+    return (vgetq_lane_u64(a, 0) | vgetq_lane_u64(a, 1)) == 0;
+}
+POLLEN_SIMD bool allAlphaOpaque(Pixels4 x) {
+    const uint64x2_t same = vreinterpretq_u64_u32(vceqq_u32(alphaOf(x), vdupq_n_u32(0xFF000000u)));
+    return (vgetq_lane_u64(same, 0) & vgetq_lane_u64(same, 1)) == UINT64_MAX;
+}
+POLLEN_SIMD Pixels4 withOpaqueAlpha(Pixels4 x) {
+    return vorrq_u8(x, vreinterpretq_u8_u32(vdupq_n_u32(0xFF000000u)));
+}
+
+/// Pixels 0 and 1, and 2 and 3, widened to lanes.
+POLLEN_SIMD Lanes2 widenLow(Pixels4 x) {
+    return vmovl_u8(vget_low_u8(x));
+}
+POLLEN_SIMD Lanes2 widenHigh(Pixels4 x) {
+    return vmovl_u8(vget_high_u8(x));
+}
+/// Lanes of 0..510 narrowed to bytes, clamped at 255.
+POLLEN_SIMD Pixels4 narrowSaturated(Lanes2 low, Lanes2 high) {
+    return vcombine_u8(vqmovn_u16(low), vqmovn_u16(high));
+}
+
+POLLEN_SIMD Lanes2 pair(uint64_t low, uint64_t high) {
+    return vreinterpretq_u16_u64(vcombine_u64(vcreate_u64(low), vcreate_u64(high)));
+}
+POLLEN_SIMD void storePair(uint64_t* out, Lanes2 x) {
+    vst1q_u64(out, vreinterpretq_u64_u16(x));
+}
+POLLEN_SIMD Lanes2 splat(uint16_t value) {
+    return vdupq_n_u16(value);
+}
+/// The same four lanes for both pixels.
+POLLEN_SIMD Lanes2 lanes(uint16_t r, uint16_t g, uint16_t b, uint16_t a) {
+    const uint16_t v[8] = {r, g, b, a, r, g, b, a};
+    return vld1q_u16(v);
+}
+POLLEN_SIMD Lanes2 add(Lanes2 x, Lanes2 y) {
+    return vaddq_u16(x, y);
+}
+POLLEN_SIMD Lanes2 sub(Lanes2 x, Lanes2 y) {
+    return vsubq_u16(x, y);
+}
+/// The low 16 bits of each product.
+POLLEN_SIMD Lanes2 mul(Lanes2 x, Lanes2 y) {
+    return vmulq_u16(x, y);
+}
+POLLEN_SIMD Lanes2 shiftRight8(Lanes2 x) {
+    return vshrq_n_u16(x, 8);
+}
+/// Each pixel's alpha lane copied into its four lanes.
+POLLEN_SIMD Lanes2 broadcastAlpha(Lanes2 x) {
+    return vcombine_u16(vdup_lane_u16(vget_low_u16(x), 3), vdup_lane_u16(vget_high_u16(x), 3));
+}
+/// The colour lanes of rgb with the alpha lanes of alpha.
+POLLEN_SIMD Lanes2 mergeAlpha(Lanes2 rgb, Lanes2 alpha) {
+    const uint16_t mask[8] = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    return vbslq_u16(vld1q_u16(mask), alpha, rgb);
+}
+
+}  // namespace simd
+}  // namespace spans
+}  // namespace pollen
+
+#endif  // __ARM_NEON

@@ -1,0 +1,170 @@
+#pragma once
+// The textured spans four pixels at a time, on the lane operations of the processor's vector
+// unit (SSE2 on x86-64, NEON on ARM). They give exactly the pixels of the scalar spans: the
+// same arithmetic, lane by lane. Without a vector unit POLLEN_HAVE_VECTOR_SPANS stays unset
+// and the renderer uses the scalar spans.
+
+#include "backend/headless/SoftwareSpans.h"
+
+#if defined(__SSE2__)
+#include "backend/headless/SoftwareSpansSse2.h"
+#elif defined(__ARM_NEON) || defined(__ARM_NEON__)
+#include "backend/headless/SoftwareSpansNeon.h"
+#endif
+
+#if POLLEN_HAVE_VECTOR_SPANS
+
+namespace pollen {
+namespace spans {
+
+using simd::Lanes2;
+using simd::Pixels4;
+
+/// Each lane (up to 65025) divided by 255, rounded, as div255Lanes.
+POLLEN_FORCE_INLINE Lanes2 div255x8(Lanes2 t) {
+    t = simd::add(t, simd::splat(128));
+    return simd::shiftRight8(simd::add(t, simd::shiftRight8(t)));
+}
+
+/// Two straight pixels made premultiplied, their alpha kept.
+POLLEN_FORCE_INLINE Lanes2 premultiply2(Lanes2 x) {
+    return simd::mergeAlpha(div255x8(simd::mul(x, simd::broadcastAlpha(x))), x);
+}
+
+struct VectorTint {
+    Lanes2 color;  ///< r, g, b and 255 for alpha, twice
+    Lanes2 alpha;
+    bool opaque;
+};
+
+inline VectorTint makeVectorTint(const Tint& t) {
+    const auto lane = [](uint32_t v) { return static_cast<uint16_t>(v); };
+    return {simd::lanes(lane(t.r), lane(t.g), lane(t.b), 255), simd::splat(lane(t.a)), t.a == 255};
+}
+
+/// applyTint on two premultiplied pixels.
+template <TintKind TINT>
+POLLEN_FORCE_INLINE Lanes2 tint2(Lanes2 p, const VectorTint& t) {
+    if (TINT == TintKind::TINT_NONE) return p;
+    if (TINT == TintKind::TINT_ALPHA) return div255x8(simd::mul(p, t.alpha));
+    const Lanes2 c = div255x8(simd::mul(p, t.color));
+    return t.opaque ? c : div255x8(simd::mul(c, t.alpha));
+}
+
+/// Four premultiplied pixels (two per register) over the buffer, as blend does each.
+POLLEN_FORCE_INLINE void blend4(uint8_t* d, Lanes2 s01, Lanes2 s23) {
+    const Pixels4 dst = simd::load4(d);
+    if (!simd::allAlphaOpaque(dst)) {
+        // A see-through target (an off-screen picture): the scalar blend works out its alpha.
+        uint64_t p[4];
+        simd::storePair(p, s01);
+        simd::storePair(p + 2, s23);
+        for (int i = 0; i < 4; ++i) blend(d + 4 * i, p[i]);
+        return;
+    }
+    // Over an opaque target the general formula also covers the scalar shortcuts: a
+    // transparent source leaves the pixel as it is and an opaque one replaces it.
+    const Lanes2 full = simd::splat(255);
+    const Lanes2 o01 = simd::add(
+        s01, div255x8(simd::mul(simd::widenLow(dst), simd::sub(full, simd::broadcastAlpha(s01)))));
+    const Lanes2 o23 = simd::add(
+        s23, div255x8(simd::mul(simd::widenHigh(dst), simd::sub(full, simd::broadcastAlpha(s23)))));
+    // Narrowing clamps lanes above 255 as saturateLanes does.
+    simd::store4(d, simd::withOpaqueAlpha(simd::narrowSaturated(o01, o23)));
+}
+
+/// Four straight texels tinted and blended over the buffer.
+template <TintKind TINT>
+POLLEN_FORCE_INLINE void drawStraight4(uint8_t* d, Pixels4 w, const VectorTint& t) {
+    if (simd::allAlphaZero(w)) return;
+    if (TINT == TintKind::TINT_NONE && simd::allAlphaOpaque(w)) {
+        simd::store4(d, w);
+        return;
+    }
+    blend4(d, tint2<TINT>(premultiply2(simd::widenLow(w)), t),
+           tint2<TINT>(premultiply2(simd::widenHigh(w)), t));
+}
+
+POLLEN_FORCE_INLINE Pixels4 gatherRow4(const uint8_t* row, const Sampler& s, int64_t u,
+                                       int64_t du) {
+    return simd::words4(loadWord(row + clampTexel(u >> 16, s.tx0, s.tx1) * 4),
+                        loadWord(row + clampTexel((u + du) >> 16, s.tx0, s.tx1) * 4),
+                        loadWord(row + clampTexel((u + 2 * du) >> 16, s.tx0, s.tx1) * 4),
+                        loadWord(row + clampTexel((u + 3 * du) >> 16, s.tx0, s.tx1) * 4));
+}
+
+/// texturedSpan, four pixels at a time; the last few pixels go through the scalar steps.
+template <bool BILINEAR, TintKind TINT>
+void texturedSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du, int64_t dv,
+                        const Sampler& s, const Tint& t) {
+    const VectorTint vt = makeVectorTint(t);
+    int n = 0;
+    if (!BILINEAR && dv == 0) {
+        const uint8_t* row =
+            s.pixels + static_cast<size_t>(clampTexel(v >> 16, s.ty0, s.ty1)) * s.width * 4;
+        const int64_t first = u >> 16;
+        if (du == FIXED_ONE && first >= s.tx0 && first + count - 1 <= s.tx1) {
+            // One texel per pixel along the row: the picture's row is read four at a time.
+            const uint8_t* src = row + first * 4;
+            for (; n + 4 <= count; n += 4, u += 4 * du)
+                drawStraight4<TINT>(dst + n * 4, simd::load4(src + n * 4), vt);
+        } else if (du == FIXED_ONE / 2 && first >= s.tx0 &&
+                   ((u + (count - 1) * du) >> 16) <= s.tx1) {
+            // Doubled pictures (the usual case at zoom 2): once the span starts on the first
+            // half of a texel, every two texels make four pixels.
+            if (u & (FIXED_ONE / 2)) {
+                blend(dst, applyTint(premultiplied(loadWord(row + first * 4)), TINT, t));
+                n = 1;
+                u += du;
+            }
+            const uint8_t* src = row + (u >> 16) * 4;
+            for (; n + 4 <= count; n += 4, u += 4 * du, src += 8)
+                drawStraight4<TINT>(dst + n * 4, simd::loadDoubled2(src), vt);
+        } else {
+            for (; n + 4 <= count; n += 4, u += 4 * du)
+                drawStraight4<TINT>(dst + n * 4, gatherRow4(row, s, u, du), vt);
+        }
+    } else if (!BILINEAR) {
+        for (; n + 4 <= count; n += 4, u += 4 * du, v += 4 * dv) {
+            uint32_t w[4];
+            for (int i = 0; i < 4; ++i) {
+                w[i] = s.texel(clampTexel((u + i * du) >> 16, s.tx0, s.tx1),
+                               clampTexel((v + i * dv) >> 16, s.ty0, s.ty1));
+            }
+            drawStraight4<TINT>(dst + n * 4, simd::words4(w[0], w[1], w[2], w[3]), vt);
+        }
+    } else if (dv == 0) {
+        BilinearRowSampler row(s, v);
+        for (; n + 4 <= count; n += 4, u += 4 * du) {
+            uint32_t a0, a1, a2, a3;
+            const uint64_t p0 = row.sample(u, a0), p1 = row.sample(u + du, a1);
+            const uint64_t p2 = row.sample(u + 2 * du, a2), p3 = row.sample(u + 3 * du, a3);
+            if ((a0 | a1 | a2 | a3) == 0) continue;  // a fully transparent stretch
+            blend4(dst + n * 4, tint2<TINT>(simd::pair(p0, p1), vt),
+                   tint2<TINT>(simd::pair(p2, p3), vt));
+        }
+        for (; n < count; ++n, u += du) {
+            uint32_t alpha;
+            const uint64_t p = row.sample(u, alpha);
+            if (alpha) blend(dst + n * 4, applyTint(p, TINT, t));
+        }
+        return;
+    } else {
+        for (; n + 4 <= count; n += 4, u += 4 * du, v += 4 * dv) {
+            const uint64_t p0 = sampleBilinear(s, u, v), p1 = sampleBilinear(s, u + du, v + dv);
+            const uint64_t p2 = sampleBilinear(s, u + 2 * du, v + 2 * dv);
+            const uint64_t p3 = sampleBilinear(s, u + 3 * du, v + 3 * dv);
+            blend4(dst + n * 4, tint2<TINT>(simd::pair(p0, p1), vt),
+                   tint2<TINT>(simd::pair(p2, p3), vt));
+        }
+    }
+    for (; n < count; ++n, u += du, v += dv) {
+        const uint64_t p = BILINEAR ? sampleBilinear(s, u, v) : sampleNearest(s, u, v);
+        blend(dst + n * 4, applyTint(p, TINT, t));
+    }
+}
+
+}  // namespace spans
+}  // namespace pollen
+
+#endif  // POLLEN_HAVE_VECTOR_SPANS
