@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Common/SoundIds.h"
 #include "core/AudioEngine.h"
 
 namespace {
@@ -19,25 +20,27 @@ void HNYSoundManager::purgeSharedInstance() {
 
 HNYSoundManager::HNYSoundManager() {
     pollen::AudioEngine::getInstance()->setEffectsVolume(EFFECTS_VOLUME);
-    addBgm(0, "game_bgm");
+    addBgm(SOUND_MUSIC_GAME, "game_bgm");
     // The first effects go in this order, not by id; playEff looks them up by id.
-    addEffect(0, "zav_click");
-    addEffect(1, "game_start");
-    addEffect(2, "game_stop");
-    addEffect(4, "game_result_score");
-    addEffect(3, "game_handclap");
-    addEffect(5, "game_control_open");
-    addEffect(6, "game_control_close");
-    addEffect(7, "game_bee_born");
-    addEffect(8, "game_bee_grow");
-    addEffect(9, "game_bee_collect");
-    addEffect(10, "game_honey");
-    addEffect(11, "game_diamond");
-    addEffect(12, "game_nest");
-    addEffect(13, "game_room");
-    addEffect(14, "game_pot");
-    addEffect(15, "game_daily");
-    addEffect(16, "game_msg");
-    addEffect(17, "game_levelup");
-    addEffect(18, "game_new");
+    // clang-format off
+    addEffect(SOUND_EFFECT_CLICK,         "zav_click");
+    addEffect(SOUND_EFFECT_START,         "game_start");
+    addEffect(SOUND_EFFECT_STOP,          "game_stop");
+    addEffect(SOUND_EFFECT_RESULT_SCORE,  "game_result_score");
+    addEffect(SOUND_EFFECT_HANDCLAP,      "game_handclap");
+    addEffect(SOUND_EFFECT_CONTROL_OPEN,  "game_control_open");
+    addEffect(SOUND_EFFECT_CONTROL_CLOSE, "game_control_close");
+    addEffect(SOUND_EFFECT_BEE_BORN,      "game_bee_born");
+    addEffect(SOUND_EFFECT_BEE_GROW,      "game_bee_grow");
+    addEffect(SOUND_EFFECT_BEE_COLLECT,   "game_bee_collect");
+    addEffect(SOUND_EFFECT_HONEY,         "game_honey");
+    addEffect(SOUND_EFFECT_DIAMOND,       "game_diamond");
+    addEffect(SOUND_EFFECT_NEST,          "game_nest");
+    addEffect(SOUND_EFFECT_ROOM,          "game_room");
+    addEffect(SOUND_EFFECT_POT,           "game_pot");
+    addEffect(SOUND_EFFECT_DAILY,         "game_daily");
+    addEffect(SOUND_EFFECT_MSG,           "game_msg");
+    addEffect(SOUND_EFFECT_LEVEL_UP,      "game_levelup");
+    addEffect(SOUND_EFFECT_NEW,           "game_new");
+    // clang-format on
 }

@@ -6,6 +6,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/SoundIds.h"
 #include "Parts/RoomSprite.h"
 #include "Parts/WaitEntity.h"
 #include "Scenes/HNYGameMainLayer.h"
@@ -27,9 +28,6 @@
 // [SECTION] Helpers
 
 namespace {
-constexpr int kEffectBorn = 7;
-constexpr int kEffectGrow = 8;
-constexpr int kEffectPot = 14;
 
 // Tiredness comes this long (real time) after the interval is over.
 constexpr double kTiredAfterSeconds = 7200.0;
@@ -337,7 +335,7 @@ void BaseBeeSprite::runGrowBaby() {
     setScale(0.8f);
     runWithSpeed(pollen::Spawn::create(pollen::JumpTo::create(0.5f, position, 8.f, 1),
                                        pollen::ScaleTo::create(0.3f, 1.0f)));
-    playEffect(kEffectBorn);
+    playEffect(SOUND_EFFECT_BEE_BORN);
 }
 
 void BaseBeeSprite::runGrowChild() {
@@ -348,7 +346,7 @@ void BaseBeeSprite::runGrowChild() {
     if (m_isTimeUpdate) return;
     runWithSpeed(pollen::Sequence::create(pollen::ScaleTo::create(0.1f, 1.1f),
                                           pollen::ScaleTo::create(0.1f, 0.9f)));
-    playEffect(kEffectGrow);
+    playEffect(SOUND_EFFECT_BEE_GROW);
 }
 
 void BaseBeeSprite::runCollectOut() {
@@ -370,7 +368,7 @@ void BaseBeeSprite::runCollectOut() {
         pollen::MoveBy::create(2.f, pollen::Vec2(w + 50.f, 0.f)),
         pollen::CallFunc::create(this,
                                  POLLEN_CALLFUNC_SELECTOR(BaseBeeSprite::onRunCollectOutEnd))));
-    playEffect(kEffectGrow);
+    playEffect(SOUND_EFFECT_BEE_GROW);
 }
 
 void BaseBeeSprite::runCollectingIn() {
@@ -574,7 +572,7 @@ bool BaseBeeSprite::runTouch() {
     runAction(bounce);
 
     if (RoomSprite* room = getRoomSprite()) room->showBounce();
-    playEffect(kEffectGrow);
+    playEffect(SOUND_EFFECT_BEE_GROW);
     m_isTouched = true;
     return true;
 }
@@ -606,7 +604,7 @@ void BaseBeeSprite::onRunThrow() {
 }
 
 void BaseBeeSprite::onRunThrowSound() {
-    playEffect(kEffectPot);
+    playEffect(SOUND_EFFECT_POT);
 }
 
 void BaseBeeSprite::onRunThrowEnd() {

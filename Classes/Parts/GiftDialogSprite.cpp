@@ -2,6 +2,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/SoundIds.h"
 #include "Utils/BitmapFontLabel.h"
 #include "core/ActionInstant.h"
 #include "core/ActionInterval.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int kEffectClose = 6;
-constexpr int kEffectDaily = 15;
 constexpr int kStampsPerRow = 5;
 constexpr float kStampStepX = 53.f;
 constexpr float kStampStepY = 55.f;
@@ -150,7 +149,7 @@ void GiftDialogSprite::show(int day, PresentType type) {
 }
 
 void GiftDialogSprite::onShowSound() {
-    HNYSoundManager::sharedInstance()->playEff(kEffectDaily);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_DAILY);
 }
 
 void GiftDialogSprite::onBlackTapped(pollen::Ref* /*sender*/) {
@@ -164,6 +163,6 @@ void GiftDialogSprite::onPopupTapped(pollen::Ref* /*sender*/) {
 void GiftDialogSprite::close() {
     if (m_isClosing) return;
     fadeOut();
-    HNYSoundManager::sharedInstance()->playEff(kEffectClose);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CONTROL_CLOSE);
     m_isClosing = true;
 }

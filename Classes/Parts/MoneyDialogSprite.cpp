@@ -5,6 +5,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/SoundIds.h"
 #include "Utils/BitmapFontLabel.h"
 #include "Utils/Utils.h"
 #include "core/Log.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kEffectClose = 6;
 constexpr float kButtonGap = 8.f;
 constexpr float kButtonY = 20.f;
 constexpr float kMessageY = 139.f;
@@ -131,7 +131,7 @@ void MoneyDialogSprite::onButtonClick(pollen::Ref* sender) {
         m_callback = nullptr;
         if (target && callback) (target->*callback)();
     } else {
-        HNYSoundManager::sharedInstance()->playEff(kEffectClose);
+        HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CONTROL_CLOSE);
     }
     fadeOut();
 }

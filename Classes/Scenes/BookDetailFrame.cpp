@@ -2,6 +2,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/SoundIds.h"
 #include "Data/DataEntity.h"
 #include "Scenes/HNYGameScene.h"
 #include "Utils/BitmapFontLabel.h"
@@ -121,10 +122,10 @@ void handleBookDetailClick(pollen::Ref* sender, const DataEntity* shown,
         const unsigned int id = shown->getId();
         const unsigned int target = tag == BOOK_DETAIL_TAG_NEXT ? id + 1 : id - 1;
         if (target == 0 || !showId(target)) return;
-        HNYSoundManager::sharedInstance()->playEff(BOOK_DETAIL_EFFECT_OPEN);
+        HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CONTROL_OPEN);
         return;
     }
-    HNYSoundManager::sharedInstance()->playEff(BOOK_DETAIL_EFFECT_CLOSE);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CONTROL_CLOSE);
     close();
 }
 

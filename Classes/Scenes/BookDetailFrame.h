@@ -29,8 +29,6 @@ enum BookDetailTag : int {
 constexpr float BOOK_DETAIL_COMMENT_WIDTH = 234.f;
 
 /// The sound effects of paging and of closing a view.
-constexpr int BOOK_DETAIL_EFFECT_OPEN = 5;
-constexpr int BOOK_DETAIL_EFFECT_CLOSE = 6;
 
 /// Adds the shared nodes to `view`; every button (the veil too) calls `onClick` on the view.
 void addBookDetailFrame(pollen::Layer* view, const char* background,

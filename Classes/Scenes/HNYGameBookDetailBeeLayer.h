@@ -34,8 +34,6 @@ public:
     /// The status values' full marks, shown as 255.
     static constexpr int HONEY_FULL = 100;
     static constexpr int LUCK_FULL = 64;
-    static constexpr int EFFECT_OPEN = BOOK_DETAIL_EFFECT_OPEN;
-    static constexpr int EFFECT_CLOSE = BOOK_DETAIL_EFFECT_CLOSE;
 
     static HNYGameBookDetailBeeLayer* create();
     ~HNYGameBookDetailBeeLayer() override;

@@ -20,8 +20,6 @@ public:
     static constexpr int TAG_TOTAL_COUNT = 14;
     static constexpr int TAG_EXP = 15;
     static constexpr int TAG_COMMENT = 16;
-    static constexpr int EFFECT_OPEN = BOOK_DETAIL_EFFECT_OPEN;
-    static constexpr int EFFECT_CLOSE = BOOK_DETAIL_EFFECT_CLOSE;
 
     static HNYGameBookDetailItemLayer* create();
     ~HNYGameBookDetailItemLayer() override;

@@ -6,6 +6,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeDataManager.h"
 #include "Data/TreasureDataManager.h"
 #include "Parts/BuzzkinMenuItem.h"
@@ -207,7 +208,7 @@ void HNYGameBookLayer::onTabClick(pollen::Ref* sender) {
         setType(static_cast<BookType>(tag));
         updateList();
     }
-    playEffect(EFFECT_OPEN);
+    playEffect(SOUND_EFFECT_CONTROL_OPEN);
 }
 
 void HNYGameBookLayer::updateList() {
@@ -255,7 +256,7 @@ void HNYGameBookLayer::onBeeClick(pollen::Ref* sender) {
     const int id = entryId(sender);
     BeeDataEntity* species = id > 0 ? BeeDataManager::sharedInstance()->getDataAtId(id) : nullptr;
     if (!species) return;
-    playEffect(EFFECT_OPEN);
+    playEffect(SOUND_EFFECT_CONTROL_OPEN);
     scene->showBookDetail(species);
     updateList();
 }
@@ -267,7 +268,7 @@ void HNYGameBookLayer::onItemClick(pollen::Ref* sender) {
     TreasureDataEntity* item =
         id > 0 ? TreasureDataManager::sharedInstance()->getDataAtId(id) : nullptr;
     if (!item) return;
-    playEffect(EFFECT_OPEN);
+    playEffect(SOUND_EFFECT_CONTROL_OPEN);
     scene->showBookDetailItem(item);
     updateList();
 }
@@ -276,7 +277,7 @@ void HNYGameBookLayer::onCloseClick(pollen::Ref* sender) {
     TabFrameLayer::onCloseClick(sender);
     HNYGameScene* scene = HNYGameScene::sharedInstance();
     if (!scene) return;
-    playEffect(EFFECT_CLOSE);
+    playEffect(SOUND_EFFECT_CONTROL_CLOSE);
     scene->hideBook();
 }
 

@@ -26,8 +26,6 @@ public:
     static constexpr int CARDS_PER_ROW = 4;
     static constexpr float CARD_STEP_X = 74.f;
     static constexpr float CARD_STEP_Y = 70.f;
-    static constexpr int EFFECT_OPEN = 5;
-    static constexpr int EFFECT_CLOSE = 6;
 
     static HNYGameBookLayer* create();
     ~HNYGameBookLayer() override;

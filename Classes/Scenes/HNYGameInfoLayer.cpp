@@ -7,6 +7,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeCollection.h"
 #include "Data/BeeDataManager.h"
 #include "Parts/ResultSprite.h"
@@ -29,9 +30,6 @@ namespace {
 
 constexpr const char kFont[] = "fnt_24.fnt";
 constexpr const char kTimeFont[] = "fnt_24_b_stroke.fnt";
-constexpr int kEffectOpen = 5;
-constexpr int kEffectClose = 6;
-constexpr int kEffectNew = 18;
 constexpr float kButtonY = 50.f;
 // The boost timers stand in a column in the top right corner, beside the status plate: from
 // nest level 5 the nest's top row reaches up to the plate, and a row under it would cover the
@@ -246,26 +244,26 @@ void HNYGameInfoLayer::onItemClicked(pollen::Ref* item) {
     HNYGameScene* scene = HNYGameScene::sharedInstance();
     switch (node->getTag()) {
         case TAG_BTN_HOME:
-            sound->playEff(kEffectClose);
+            sound->playEff(SOUND_EFFECT_CONTROL_CLOSE);
             if (scene) scene->onGotoTop();
             break;
         case TAG_BTN_SHOP:
-            sound->playEff(kEffectOpen);
+            sound->playEff(SOUND_EFFECT_CONTROL_OPEN);
             if (scene) scene->showShop();
             break;
         case TAG_BTN_MAKE:
-            sound->playEff(kEffectOpen);
+            sound->playEff(SOUND_EFFECT_CONTROL_OPEN);
             if (scene) {
                 scene->showRecipe();
                 scene->nextTutorial(TUTORIAL_TYPE_FIRST, 2);
             }
             break;
         case TAG_BTN_BOOK:
-            sound->playEff(kEffectOpen);
+            sound->playEff(SOUND_EFFECT_CONTROL_OPEN);
             if (scene) scene->showBook();
             break;
         case TAG_BTN_HELP:
-            sound->playEff(kEffectOpen);
+            sound->playEff(SOUND_EFFECT_CONTROL_OPEN);
             if (scene) scene->showStatus();
             break;
         default:
@@ -417,7 +415,7 @@ void HNYGameInfoLayer::updateNewMark(int tag, bool flag, bool withSound) {
     mark->setScale(1.f);
     mark->runAction(pollen::Sequence::create(pollen::ScaleTo::create(0.1f, 1.3f),
                                              pollen::ScaleTo::create(0.1f, 1.f)));
-    if (withSound) HNYSoundManager::sharedInstance()->playEff(kEffectNew);
+    if (withSound) HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_NEW);
 }
 
 // [SECTION] Tint and collection result

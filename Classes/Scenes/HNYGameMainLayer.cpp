@@ -5,6 +5,7 @@
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "Common/OsUtils.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeDataManager.h"
 #include "Data/DiaUseDataManager.h"
 #include "Data/MsgManager.h"
@@ -31,7 +32,6 @@
 
 namespace {
 constexpr const char kNotificationEnterForeground[] = "notificationEnterForeground";
-constexpr int kEffectCollect = 9;
 constexpr int kReviewLevel = 10;
 
 // Honeycomb cell of each room index; the first rooms sit in the middle of the nest.
@@ -420,7 +420,7 @@ void HNYGameMainLayer::collectBees(const pollen::Vec2& point) {
             if (bee->runTouch()) showRipple(getBeeWorldPosition(bee.get()));
         }
     }
-    if (collected > 0) HNYSoundManager::sharedInstance()->playEff(kEffectCollect);
+    if (collected > 0) HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_BEE_COLLECT);
 
     if (BeeDataManager::sharedInstance()->updateState()) {
         common->setIsMenuRecipeNew(true);

@@ -6,6 +6,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeDataManager.h"
 #include "Parts/RecipeMenuItem.h"
 #include "Scenes/HNYGameMainLayer.h"
@@ -203,7 +204,7 @@ void HNYGameRecipeLayer::onBulkClick(pollen::Ref* /*sender*/) {
     if (!common) return;
     common->setIsBulk(!common->getIsBulk());
     common->saveData(true);
-    playEffect(common->getIsBulk() ? EFFECT_OPEN : EFFECT_CLOSE);
+    playEffect(common->getIsBulk() ? SOUND_EFFECT_CONTROL_OPEN : SOUND_EFFECT_CONTROL_CLOSE);
     updateBulkItem();
     updateList();
 }
@@ -212,7 +213,7 @@ void HNYGameRecipeLayer::onCloseClick(pollen::Ref* sender) {
     TabFrameLayer::onCloseClick(sender);
     HNYGameScene* scene = HNYGameScene::sharedInstance();
     if (!scene) return;
-    playEffect(EFFECT_CLOSE);
+    playEffect(SOUND_EFFECT_CONTROL_CLOSE);
     scene->hideRecipe();
     scene->nextTutorial(TUTORIAL_TYPE_FIRST, 4);
 }

@@ -5,6 +5,7 @@
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "Common/OsUtils.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeCollection.h"
 #include "Data/BeeDataEntity.h"
 #include "Data/TreasureDataEntity.h"
@@ -210,7 +211,7 @@ void HNYGameScene::onStart(float /*dt*/) {
     if (!m_isStarted) {
         HNYSoundManager* sound = HNYSoundManager::sharedInstance();
         sound->stopBgm();
-        sound->playBgm(BGM_GAME);
+        sound->playBgm(SOUND_MUSIC_GAME);
     }
     m_isStarted = true;
     m_gameState = GAME_STATE_PLAY;
@@ -559,7 +560,7 @@ void HNYGameScene::nextTutorial(int type, int step) {
         showTutorialStep(step);
     }
     ++m_tutorialStep;
-    HNYSoundManager::sharedInstance()->playEff(EFFECT_MSG);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_MSG);
 
     // A buzzkin back before this step was shown would never bring the next one, and the
     // step's disabled buttons would stay so for the rest of the game.

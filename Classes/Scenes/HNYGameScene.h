@@ -60,8 +60,6 @@ public:
     static constexpr int TUTORIAL_NEXT_INTERVAL = 5;
     /// The last tutorial step with a text; the step after it ends the tutorial.
     static constexpr int TUTORIAL_LAST_STEP = 7;
-    static constexpr int BGM_GAME = 0;
-    static constexpr int EFFECT_MSG = 16;
     /// Pictures the layers load while the scene is built (the fonts' pages and the
     /// skeletons'), decoded side by side before it is.
     static constexpr const char* PICTURES[] = {"fnt_24.png",        "fnt_24_b_stroke.png",

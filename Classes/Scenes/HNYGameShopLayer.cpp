@@ -7,6 +7,7 @@
 #include "Common/HNYSoundManager.h"
 #include "Common/OsUtils.h"
 #include "Common/PurchaseResultValue.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeDataManager.h"
 #include "Data/DiaBuyDataManager.h"
 #include "Data/DiaUseDataManager.h"
@@ -36,13 +37,6 @@
 namespace {
 
 // [SECTION] Constants
-
-constexpr int kEffectOpen = 5;
-constexpr int kEffectClose = 6;
-constexpr int kEffectHoney = 10;
-constexpr int kEffectDiamond = 11;
-constexpr int kEffectNest = 12;
-constexpr int kEffectRoom = 13;
 
 constexpr float kTallFrameHeight = 242.f;
 constexpr float kShortFrameHeight = 198.f;
@@ -341,13 +335,13 @@ void HNYGameShopLayer::onTabClick(pollen::Ref* sender) {
         setType(tag);
         updateList();
     }
-    playEffect(kEffectOpen);
+    playEffect(SOUND_EFFECT_CONTROL_OPEN);
 }
 
 void HNYGameShopLayer::onCloseClick(pollen::Ref* sender) {
     TabFrameLayer::onCloseClick(sender);
     if (!HNYGameScene::sharedInstance()) return;
-    playEffect(kEffectClose);
+    playEffect(SOUND_EFFECT_CONTROL_CLOSE);
     HNYGameScene::sharedInstance()->hideShop();
     // A scene that does not hold this panel cannot hide it; the shop closes all the same.
     if (isVisible()) hide();
@@ -490,7 +484,7 @@ void HNYGameShopLayer::onItemClick(pollen::Ref* sender) {
                      MONEY_DIALOG_TYPE_HONEY, static_cast<int>(entry->getHoney()), this,
                      POLLEN_CALLFUNC_SELECTOR(HNYGameShopLayer::onDialogYesClick));
     }
-    playEffect(kEffectOpen);
+    playEffect(SOUND_EFFECT_CONTROL_OPEN);
 }
 
 void HNYGameShopLayer::onDiaUseClick(pollen::Ref* sender) {
@@ -507,12 +501,12 @@ void HNYGameShopLayer::onDiaUseClick(pollen::Ref* sender) {
                      MONEY_DIALOG_TYPE_DIAMOND, static_cast<int>(entry->getDiamond()), this,
                      POLLEN_CALLFUNC_SELECTOR(HNYGameShopLayer::onDialogYesClick));
     }
-    playEffect(kEffectOpen);
+    playEffect(SOUND_EFFECT_CONTROL_OPEN);
 }
 
 void HNYGameShopLayer::onDiaBuyClick(pollen::Ref* sender) {
     buyDiaBuy(cardId(sender));
-    playEffect(kEffectOpen);
+    playEffect(SOUND_EFFECT_CONTROL_OPEN);
 }
 
 void HNYGameShopLayer::onDialogYesClick() {
@@ -552,7 +546,7 @@ void HNYGameShopLayer::buyShop(int id) {
                 honey->saveData(true);
                 if (main) main->updateRooms(true);
                 if (info) info->updateRooms();
-                playEffect(kEffectRoom);
+                playEffect(SOUND_EFFECT_ROOM);
             }
             break;
         case kShopNest:
@@ -560,7 +554,7 @@ void HNYGameShopLayer::buyShop(int id) {
                 common->saveData(false);
                 honey->saveData(true);
                 if (main) main->updateNest();
-                playEffect(kEffectNest);
+                playEffect(SOUND_EFFECT_NEST);
             }
             break;
         case kShopGround:
@@ -581,7 +575,7 @@ void HNYGameShopLayer::buyShop(int id) {
         default:
             break;
     }
-    playEffect(kEffectHoney);
+    playEffect(SOUND_EFFECT_HONEY);
     updateList();
 }
 
@@ -641,7 +635,7 @@ void HNYGameShopLayer::buyDiaUse(int id) {
         default:
             break;
     }
-    playEffect(kEffectDiamond);
+    playEffect(SOUND_EFFECT_DIAMOND);
     updateList();
 }
 

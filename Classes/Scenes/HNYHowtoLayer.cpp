@@ -2,6 +2,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/SoundIds.h"
 #include "Scenes/HNYTopScene.h"
 #include "Utils/Utils.h"
 #include "core/Director.h"
@@ -11,8 +12,6 @@
 #include "core/TransitionScene.h"
 
 namespace {
-
-constexpr int CLICK_EFFECT = 0;
 
 pollen::MenuItemSprite* makeButton(const char* normal, const char* selected, HNYHowtoLayer* target,
                                    pollen::SEL_MenuHandler handler) {
@@ -67,14 +66,14 @@ bool HNYHowtoLayer::init() {
 
 void HNYHowtoLayer::onStartTapped(pollen::Ref* sender) {
     if (m_isLeaving) return;
-    HNYSoundManager::sharedInstance()->playEff(CLICK_EFFECT);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CLICK);
     changeScene(HNYTopScene::createGameScene());
     m_isLeaving = true;
 }
 
 void HNYHowtoLayer::onTopTapped(pollen::Ref* sender) {
     if (m_isLeaving) return;
-    HNYSoundManager::sharedInstance()->playEff(CLICK_EFFECT);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CLICK);
     changeScene(HNYTopScene::create());
     m_isLeaving = true;
 }

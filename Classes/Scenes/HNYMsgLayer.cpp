@@ -1,6 +1,7 @@
 #include "Scenes/HNYMsgLayer.h"
 
 #include "Common/HNYSoundManager.h"
+#include "Common/SoundIds.h"
 #include "Data/MsgManager.h"
 #include "Scenes/HNYGameScene.h"
 #include "Scenes/HNYNewLayer.h"
@@ -135,5 +136,5 @@ void HNYMsgLayer::onShowMsg() {
         pollen::Spawn::create(pollen::ScaleTo::create(0.2f, 0.6f), pollen::FadeOut::create(0.2f)));
     pop->setTag(ACTION_TAG_POP);
     animation->runAction(pop);
-    HNYSoundManager::sharedInstance()->playEff(EFFECT_MSG);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_LEVEL_UP);
 }

@@ -16,7 +16,6 @@ public:
     static constexpr int TAG_ANIMATION = 0;
     static constexpr int ACTION_TAG_POP = 1;
     static constexpr float INTERVAL = 2.f;
-    static constexpr int EFFECT_MSG = 17;
 
     static HNYMsgLayer* create();
     ~HNYMsgLayer() override;

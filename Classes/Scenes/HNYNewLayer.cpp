@@ -3,6 +3,7 @@
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "Common/OsUtils.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeDataEntity.h"
 #include "Data/BeeDataManager.h"
 #include "Data/MsgManager.h"
@@ -24,9 +25,6 @@
 namespace {
 
 constexpr const char kFont[] = "fnt_24.fnt";
-constexpr int kEffectOpen = 5;
-constexpr int kEffectClose = 6;
-constexpr int kEffectNew = 17;
 constexpr uint8_t kBackAlpha = 80;
 constexpr uint8_t kHintOpacity = 204;
 constexpr float kButtonStep = 34.f;
@@ -173,7 +171,7 @@ void HNYNewLayer::show() {
     updateData(bee);
     setVisible(true);
     popIn();
-    HNYSoundManager::sharedInstance()->playEff(kEffectNew);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_LEVEL_UP);
 }
 
 void HNYNewLayer::hide() {
@@ -258,7 +256,7 @@ void HNYNewLayer::onItemClick(pollen::Ref* sender) {
         default:
             return;
     }
-    HNYSoundManager::sharedInstance()->playEff(kEffectOpen);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CONTROL_OPEN);
     bridge->postSns(snsType, manager->getSnsComment(withRate, text), imagePath);
 }
 
@@ -266,7 +264,7 @@ void HNYNewLayer::onCloseClick(pollen::Ref* sender) {
     HNYGameScene* scene = HNYGameScene::sharedInstance();
     auto* button = dynamic_cast<pollen::Node*>(sender);
     if (!scene || !button || button->getTag() != TAG_CLOSE) return;
-    HNYSoundManager::sharedInstance()->playEff(kEffectClose);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CONTROL_CLOSE);
     scene->hideNewBee();
     // The announcements queued behind the card go on.
     if (HNYMsgLayer* messages = scene->getMsgLayer()) messages->showMsg();

@@ -3,6 +3,7 @@
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "Common/OsUtils.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeDataManager.h"
 #include "Data/TreasureDataManager.h"
 #include "Scenes/HNYGameScene.h"
@@ -288,7 +289,7 @@ void HNYStatusLayer::onItemClick(pollen::Ref* sender) {
     std::string folder = pollen::FileUtils::getInstance()->getWritablePath();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const std::string imagePath = folder + OsUtils::sharedUtils()->saveScreenShot();
-    HNYSoundManager::sharedInstance()->playEff(EFFECT_POST);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CONTROL_OPEN);
     OsUtils::sharedUtils()->postSns(network, game->getSnsComment(true, ""), imagePath);
 }
 
@@ -296,6 +297,6 @@ void HNYStatusLayer::onCloseClick(pollen::Ref* sender) {
     HNYGameScene* scene = HNYGameScene::sharedInstance();
     auto* button = dynamic_cast<pollen::Node*>(sender);
     if (!scene || !button || button->getTag() != TAG_CLOSE) return;
-    HNYSoundManager::sharedInstance()->playEff(EFFECT_CLOSE);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CONTROL_CLOSE);
     scene->hideStatus();
 }

@@ -39,8 +39,6 @@ public:
     static constexpr int TAG_NEST_MAX = 25;
     static constexpr int TAG_GROUND_MAX = 26;
     static constexpr float UPDATE_INTERVAL = 1.f;
-    static constexpr int EFFECT_POST = 5;
-    static constexpr int EFFECT_CLOSE = 6;
 
     static HNYStatusLayer* create();
     ~HNYStatusLayer() override;

@@ -3,6 +3,7 @@
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "Common/OsUtils.h"
+#include "Common/SoundIds.h"
 #include "Scenes/HNYHowtoScene.h"
 #include "Scenes/HNYTopScene.h"
 #include "Utils/Utils.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int CLICK_EFFECT = 0;
 constexpr uint8_t SNS_COMMENT_OPACITY = 204;
 
 pollen::MenuItemSprite* makeButton(const char* normal, const char* selected,
@@ -44,7 +44,7 @@ constexpr SnsButton SNS_BUTTONS[] = {
 };
 
 void playClick() {
-    HNYSoundManager::sharedInstance()->playEff(CLICK_EFFECT);
+    HNYSoundManager::sharedInstance()->playEff(SOUND_EFFECT_CLICK);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Common/SoundIds.h"
 #include "DialogTestSupport.h"
 #include "Parts/DialogSprite.h"
 #include "Parts/GiftDialogSprite.h"
@@ -12,9 +13,6 @@
 #include "core/UserDefault.h"
 
 namespace {
-
-constexpr int kEffectClose = 6;
-constexpr int kEffectDaily = 15;
 
 class DialogTest : public DialogFixture {
 protected:
@@ -182,13 +180,13 @@ TEST_F(DialogTest, TodaysStampPopsInAfterTheCardWithTheDailySound) {
 
     run(0.25);
     EXPECT_EQ(today->getOpacity(), 0);
-    EXPECT_EQ(countEffect(kEffectDaily), 0);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_DAILY), 0);
     run(0.4);  // 0.3 s wait + 0.3 s landing
     EXPECT_EQ(today->getOpacity(), 255);
-    EXPECT_EQ(countEffect(kEffectDaily), 1);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_DAILY), 1);
     run(0.2);
     EXPECT_FLOAT_EQ(today->getScale(), 1.f);
-    EXPECT_EQ(countEffect(kEffectDaily), 1);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_DAILY), 1);
 }
 
 TEST_F(DialogTest, GiftDialogClosesOnceByVeilOrOkButton) {
@@ -216,13 +214,13 @@ TEST_F(DialogTest, GiftDialogClosesOnceByVeilOrOkButton) {
         touchUp(point);
         EXPECT_TRUE(gift->getIsClosing());
         EXPECT_FALSE(gift->getDialogSprite()->isVisible());
-        EXPECT_EQ(countEffect(kEffectClose), 1);
+        EXPECT_EQ(countEffect(SOUND_EFFECT_CONTROL_CLOSE), 1);
 
         // More taps while the veil fades out change nothing.
         tap(point);
         gift->onBlackTapped(nullptr);
         gift->onPopupTapped(nullptr);
-        EXPECT_EQ(countEffect(kEffectClose), 1);
+        EXPECT_EQ(countEffect(SOUND_EFFECT_CONTROL_CLOSE), 1);
         run(0.15);
         EXPECT_FALSE(gift->isVisible());
     }

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "BridgeTestSupport.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeCreateEntity.h"
 #include "DialogTestSupport.h"
 #include "Parts/BaseBeeSprite.h"
@@ -230,7 +231,7 @@ TEST_F(GameSceneTest, FirstPlayStartsTheTutorialOnceAndStoresThatItWasOffered) {
     EXPECT_TRUE(scene->getTutorialLayer()->isVisible());
     EXPECT_EQ(pollen::UserDefault::getInstance()->getIntegerForKey("tutorialType", 0), 1);
     EXPECT_FALSE(pending());
-    EXPECT_EQ(countEffect(HNYGameScene::EFFECT_MSG), 1);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_MSG), 1);
 
     // The next game with this record offers none.
     HNYGameScene* next = HNYGameScene::createSharedInstance();
@@ -290,7 +291,7 @@ TEST_F(GameSceneTest, TutorialStepsComeInOrderWithTheirTextsPlacesAndButtons) {
         EXPECT_EQ(recipe->getCloseItem()->isEnabled(), row.recipeClose);
         EXPECT_TRUE(scene->getTutorialLayer()->isVisible());
     }
-    EXPECT_EQ(countEffect(HNYGameScene::EFFECT_MSG), 7);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_MSG), 7);
 
     run(5.0);  // step 8: the end
     EXPECT_EQ(scene->getTutorialStep(), 8);
@@ -298,7 +299,7 @@ TEST_F(GameSceneTest, TutorialStepsComeInOrderWithTheirTextsPlacesAndButtons) {
     EXPECT_EQ(buttonsEnabled(), "11111");
     run(20.0);
     EXPECT_EQ(scene->getTutorialStep(), 8);
-    EXPECT_EQ(countEffect(HNYGameScene::EFFECT_MSG), 8);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_MSG), 8);
 }
 
 TEST_F(GameSceneTest, ABuzzkinBackBeforeTheWaitingStepMovesStraightOnToCollecting) {

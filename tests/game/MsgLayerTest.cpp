@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BridgeTestSupport.h"
+#include "Common/SoundIds.h"
 #include "Data/BeeDataManager.h"
 #include "DialogTestSupport.h"
 #include "Utils/BitmapFontLabel.h"
@@ -17,10 +18,6 @@
 #include "core/Sprite.h"
 
 namespace {
-
-constexpr int kEffectOpen = 5;
-constexpr int kEffectClose = 6;
-constexpr int kEffectMsg = 17;
 
 /// A bridge offering exactly the given networks.
 class SomeNetworksBridge : public RecordingBridge {
@@ -81,24 +78,24 @@ TEST_F(MsgLayerTest, ThreeAnnouncementsPlayTwoSecondsApartWithTheirSound) {
     queue()->addType(MSG_TYPE_NEW_RECIPE);
     queue()->addType(MSG_TYPE_NEW_ITEM);
     EXPECT_TRUE(msgLayer()->getIsShowing());
-    EXPECT_EQ(countEffect(kEffectMsg), 1);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_LEVEL_UP), 1);
     EXPECT_EQ(msgLayer()->getAnimationNode()->getCurrentAnimationName(0), "levelup");
 
     run(1.95);
-    EXPECT_EQ(countEffect(kEffectMsg), 1);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_LEVEL_UP), 1);
     EXPECT_EQ(msgLayer()->getAnimationNode()->getOpacity(), 0);  // faded out after 1.9 s
     run(0.1);
-    EXPECT_EQ(countEffect(kEffectMsg), 2);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_LEVEL_UP), 2);
     EXPECT_EQ(shown(), "new_recipe");
     run(2.0);
-    EXPECT_EQ(countEffect(kEffectMsg), 3);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_LEVEL_UP), 3);
     EXPECT_EQ(shown(), "new_item");
     EXPECT_EQ(msgLayer()->getAnimationNode()->getCurrentAnimationName(0), "new_item");
 
     run(2.0);  // the queue is empty: the loop stops
     EXPECT_EQ(shown(), "");
     EXPECT_FALSE(msgLayer()->getIsShowing());
-    EXPECT_EQ(countEffect(kEffectMsg), 3);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_LEVEL_UP), 3);
 }
 
 TEST_F(MsgLayerTest, EachAnnouncementPopsInFromSmall) {
@@ -125,7 +122,7 @@ TEST_F(MsgLayerTest, ANewSpeciesOpensTheCardAndTheRestWaitsUntilItIsClosed) {
 
     EXPECT_EQ(watch(3), (std::vector<std::string>{"levelup", "card", "card", "card"}));
     EXPECT_FALSE(msgLayer()->getIsShowing());
-    EXPECT_EQ(countEffect(kEffectMsg), 2);  // the announcement, then the card
+    EXPECT_EQ(countEffect(SOUND_EFFECT_LEVEL_UP), 2);  // the announcement, then the card
     auto* number =
         dynamic_cast<BitmapFontLabel*>(newLayer()->getChildByTag(HNYNewLayer::TAG_NUMBER));
     auto* name = dynamic_cast<BitmapFontLabel*>(newLayer()->getChildByTag(HNYNewLayer::TAG_NAME));
@@ -139,10 +136,10 @@ TEST_F(MsgLayerTest, ANewSpeciesOpensTheCardAndTheRestWaitsUntilItIsClosed) {
 
     closeCard();
     EXPECT_FALSE(newLayer()->isVisible());
-    EXPECT_EQ(countEffect(kEffectClose), 1);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_CONTROL_CLOSE), 1);
     EXPECT_EQ(shown(), "new_item");
     EXPECT_EQ(watch(2), (std::vector<std::string>{"new_item", "levelup", ""}));
-    EXPECT_EQ(countEffect(kEffectMsg), 4);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_LEVEL_UP), 4);
 }
 
 // The card opens while the player's finger is busy with the buzzkins under its close button.
@@ -160,13 +157,13 @@ TEST_F(MsgLayerTest, TheCardTakesNoTapUntilAMomentAfterItsPopIn) {
     EXPECT_FLOAT_EQ(newLayer()->getScale(), 1.f);
     closeCard();  // popped in, but the moment after is not over
     EXPECT_TRUE(newLayer()->isVisible());
-    EXPECT_EQ(countEffect(kEffectClose), 0);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_CONTROL_CLOSE), 0);
 
     run(HNYNewLayer::TAP_DELAY_SECONDS);
     EXPECT_TRUE(newLayer()->getIsTakingTaps());
     closeCard();
     EXPECT_FALSE(newLayer()->isVisible());
-    EXPECT_EQ(countEffect(kEffectClose), 1);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_CONTROL_CLOSE), 1);
 }
 
 TEST_F(MsgLayerTest, TheLastSpeciesShowsItsCardBeforeTheBookComplete) {
@@ -201,7 +198,7 @@ TEST_F(MsgLayerTest, WithoutGameSceneNothingIsShown) {
     EXPECT_FALSE(layer->getIsShowing());
     EXPECT_FALSE(layer->getAnimationNode()->isVisible());
     EXPECT_EQ(queue()->getTypeCount(), 1u);
-    EXPECT_EQ(countEffect(kEffectMsg), 0);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_LEVEL_UP), 0);
 }
 
 // --- The new-species card -----------------------------------------------------------------
@@ -313,7 +310,7 @@ TEST_F(MsgLayerTest, PostingButtonsPostTheFindWithAScreenshot) {
         EXPECT_EQ(bridge->count("saveScreenShot"), 1);
         EXPECT_EQ(
             bridge->count("postSns|" + std::to_string(c.network) + "|" + comment + "|" + image), 1);
-        EXPECT_EQ(countEffect(kEffectOpen), 1);
+        EXPECT_EQ(countEffect(SOUND_EFFECT_CONTROL_OPEN), 1);
         EXPECT_FALSE(newLayer()->getChildByTag(HNYNewLayer::TAG_HINT)->isVisible());
         EXPECT_TRUE(newLayer()->isVisible());  // posting leaves the card open
         HNYGameScene::clearSharedInstance();
@@ -352,7 +349,7 @@ TEST_F(MsgLayerTest, CardButtonsDoNothingWithoutGameScene) {
     card->onCloseClick(card->getButton(HNYNewLayer::TAG_CLOSE));
     EXPECT_TRUE(bridge->calls.empty());
     EXPECT_TRUE(card->isVisible());
-    EXPECT_EQ(countEffect(kEffectClose), 0);
+    EXPECT_EQ(countEffect(SOUND_EFFECT_CONTROL_CLOSE), 0);
 }
 
 }  // namespace
