@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/NotificationNames.h"
 #include "core/Application.h"
-
-constexpr const char NOTIFICATION_ENTER_FOREGROUND[] = "notificationEnterForeground";
 
 class AppDelegate : public pollen::Application {
 public:

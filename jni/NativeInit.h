@@ -6,11 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "Common/NotificationNames.h"
+
 namespace pollen {
 class Application;
 }
-
-constexpr const char EVENT_COME_TO_FOREGROUND[] = "event_come_to_foreground";
 
 class NativeInit {
 public:

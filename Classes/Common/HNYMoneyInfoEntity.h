@@ -5,10 +5,10 @@
 #include <string>
 
 #include "Common/HNYInfoBaseEntity.h"
+#include "Common/NotificationNames.h"
 
 constexpr const char DEFAULTS_KEY_MONEY[] = "money";
 constexpr const char DEFAULTS_KEY_MONEY_TOTAL[] = "moneyTotal";
-constexpr const char NOTIFICATION_UPDATE_MONEY[] = "notificationUpdateMoney";
 
 class HNYMoneyInfoEntity : public HNYInfoBaseEntity {
 public:

@@ -1,4 +1,5 @@
 #pragma once
+#include "Common/NotificationNames.h"
 /// The device bridge to what only the phone can do (store, posts, ranking, ads, dialogs, exit).
 /// This base holds the platform-independent half: the answers that come back from the phone
 /// (dialog results, the social-post gift, rewards, the store's reports) and the screenshot.
@@ -17,7 +18,6 @@ enum AdsInterstitialType {
     ADS_INTERSTITIAL_TYPE_TITLE = 1,
 };
 
-constexpr const char NOTIFICATION_RESULT_DIALOG[] = "notificationResultDialog";
 constexpr const char SCREENSHOT_FILE_NAME[] = "screenshot.jpg";
 
 class OsUtils {

@@ -4,11 +4,8 @@
 
 #include <string>
 
+#include "Common/NotificationNames.h"
 #include "core/Ref.h"
-
-constexpr const char NOTIFICATION_END_PURCHASE[] = "notificationEndPurchase";
-constexpr const char NOTIFICATION_UPDATE_PURCHASE_GETINFO_STATE[] =
-    "notificationUpdatePurchaseGetinfoState";
 
 class PurchaseResultValue : public pollen::Ref {
 public:

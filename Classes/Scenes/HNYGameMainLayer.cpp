@@ -4,6 +4,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/NotificationNames.h"
 #include "Common/OsUtils.h"
 #include "Common/SoundIds.h"
 #include "Data/BeeDataManager.h"
@@ -31,7 +32,6 @@
 // [SECTION] Promotion sprite
 
 namespace {
-constexpr const char kNotificationEnterForeground[] = "notificationEnterForeground";
 constexpr int kReviewLevel = 10;
 
 // Honeycomb cell of each room index; the first rooms sit in the middle of the nest.
@@ -164,7 +164,7 @@ void HNYGameMainLayer::onEnter() {
     pollen::Layer::onEnter();
     pollen::NotificationCenter::getInstance()->addObserver(
         this, POLLEN_CALLFUNCO_SELECTOR(HNYGameMainLayer::onForeGround),
-        kNotificationEnterForeground, nullptr);
+        NOTIFICATION_ENTER_FOREGROUND, nullptr);
 
     // A copy: a buzzkin's first tick must not be able to disturb the walk.
     const BeeDataManager::CreateList records = BeeDataManager::sharedInstance()->getCreateList();
@@ -181,7 +181,7 @@ void HNYGameMainLayer::onEnter() {
 }
 
 void HNYGameMainLayer::onExit() {
-    pollen::NotificationCenter::getInstance()->removeObserver(this, kNotificationEnterForeground);
+    pollen::NotificationCenter::getInstance()->removeObserver(this, NOTIFICATION_ENTER_FOREGROUND);
     pollen::Layer::onExit();
 }
 

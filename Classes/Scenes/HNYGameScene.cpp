@@ -4,6 +4,7 @@
 
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
+#include "Common/NotificationNames.h"
 #include "Common/OsUtils.h"
 #include "Common/SoundIds.h"
 #include "Data/BeeCollection.h"
@@ -43,8 +44,6 @@
 namespace {
 
 HNYGameScene* s_sharedInstance = nullptr;
-
-constexpr const char kNotificationEnterForeground[] = "notificationEnterForeground";
 
 HNYCommonInfoEntity* commonEt() {
     return HNYGameManager::sharedInstance()->getCommonEt();
@@ -179,7 +178,7 @@ void HNYGameScene::onEnter() {
     if (!m_isObserving) {
         pollen::NotificationCenter::getInstance()->addObserver(
             this, POLLEN_CALLFUNCO_SELECTOR(HNYGameScene::onForeGround),
-            kNotificationEnterForeground, nullptr);
+            NOTIFICATION_ENTER_FOREGROUND, nullptr);
         m_isObserving = true;
     }
     schedule(POLLEN_SCHEDULE_SELECTOR(HNYGameScene::onSaveAllData), SAVE_INTERVAL);
@@ -191,7 +190,7 @@ void HNYGameScene::onEnter() {
 void HNYGameScene::onExit() {
     if (m_isObserving) {
         pollen::NotificationCenter::getInstance()->removeObserver(this,
-                                                                  kNotificationEnterForeground);
+                                                                  NOTIFICATION_ENTER_FOREGROUND);
         m_isObserving = false;
     }
     unschedule(POLLEN_SCHEDULE_SELECTOR(HNYGameScene::onSaveAllData));

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "BridgeTestSupport.h"
+#include "Common/NotificationNames.h"
 #include "Common/SoundIds.h"
 #include "Data/BeeCreateEntity.h"
 #include "DialogTestSupport.h"
@@ -215,7 +216,7 @@ TEST_F(GameSceneTest, SkyIsCheckedEveryMinuteAndOnReturningToTheForeground) {
     // The night: back after some hours, the sky is right at once and the day's gift shows.
     m_clock.setSeconds(localEpoch(2014, 6, 16, 5, 30));
     m_log.clear();
-    pollen::NotificationCenter::getInstance()->postNotification("notificationEnterForeground");
+    pollen::NotificationCenter::getInstance()->postNotification(NOTIFICATION_ENTER_FOREGROUND);
     EXPECT_EQ(bg->getSkyLowerSpr()->getSpriteFrame()->getName(), "game_bg_sky_03.png");
     EXPECT_EQ(bg->getSkyUpperSpr()->getOpacity(), 128);
     EXPECT_TRUE(hasLog("ログイン回数："));

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Common/NotificationNames.h"
 #include "Common/OsUtils.h"
 #include "Data/DiaUseDataManager.h"
 #include "Data/MsgManager.h"
@@ -615,7 +616,7 @@ TEST_F(HomeFieldTest, ReturningToTheForegroundCatchesEveryBuzzkinUp) {
     startScene();
     BaseBeeSprite* a = addBee(1, 0.0, 100, false);
     BaseBeeSprite* b = addBee(1, 10.0, 100, false);
-    pollen::NotificationCenter::getInstance()->postNotification("notificationEnterForeground");
+    pollen::NotificationCenter::getInstance()->postNotification(NOTIFICATION_ENTER_FOREGROUND);
     EXPECT_TRUE(a->getIsTimeUpdate());
     EXPECT_TRUE(b->getIsTimeUpdate());
     // Away for a while: the catch-up puts it straight at its spot.
