@@ -1,5 +1,4 @@
 #pragma once
-#include "Common/NotificationNames.h"
 /// The device bridge to what only the phone can do (store, posts, ranking, ads, dialogs, exit).
 /// This base holds the platform-independent half: the answers that come back from the phone
 /// (dialog results, the social-post gift, rewards, the store's reports) and the screenshot.
@@ -7,6 +6,8 @@
 
 #include <memory>
 #include <string>
+
+#include "Common/NotificationNames.h"
 
 enum AdsIcon {
     ADS_ICON_NONE = 0,
