@@ -9,18 +9,6 @@
 namespace desktop {
 namespace {
 
-// Numbers are checked against what the runner can do with them, so none overflows a
-// conversion or runs for ever.
-enum class Arg {
-    POINT,    ///< a coordinate in design points
-    ADVANCE,  ///< seconds of frames to run
-    AWAY,     ///< seconds the wall clock jumps
-    ORDINAL,  ///< a whole number counting from 1
-    INTEGER,  ///< a whole number in int's range
-    WORD,
-    ANY,
-};
-
 struct NumberRange {
     double min;
     double max;
@@ -29,91 +17,19 @@ struct NumberRange {
 };
 
 // clang-format off
-NumberRange rangeOf(Arg kind) {
+NumberRange rangeOf(ScriptArg kind) {
     switch (kind) {
-        case Arg::POINT:   return {-1e6, 1e6, false, "a coordinate from -1000000 to 1000000"};
-        case Arg::ADVANCE: return {0, MAX_ADVANCE_SECONDS, false,
+        case ScriptArg::POINT:   return {-1e6, 1e6, false, "a coordinate from -1000000 to 1000000"};
+        case ScriptArg::ADVANCE: return {0, MAX_ADVANCE_SECONDS, false,
                                    "seconds from 0 to 86400 (a day of frames; `away` jumps further)"};
-        case Arg::AWAY:    return {0, MAX_AWAY_SECONDS, false, "seconds from 0 to 3153600000 (100 years)"};
-        case Arg::ORDINAL: return {1, 1e6, true, "a whole number from 1 to 1000000"};
-        case Arg::INTEGER: return {-2147483648.0, 2147483647.0, true,
+        case ScriptArg::AWAY:    return {0, MAX_AWAY_SECONDS, false, "seconds from 0 to 3153600000 (100 years)"};
+        case ScriptArg::ORDINAL: return {1, 1e6, true, "a whole number from 1 to 1000000"};
+        case ScriptArg::INTEGER: return {-2147483648.0, 2147483647.0, true,
                                    "a whole number from -2147483648 to 2147483647"};
-        default:           return {0, 0, false, ""};
+        default:                 return {0, 0, false, ""};
     }
 }
 // clang-format on
-
-struct CommandShape {
-    const char* name;
-    size_t minArgs;
-    size_t maxArgs;
-    std::vector<Arg> kinds;  ///< for the leading arguments; the rest are ANY
-};
-
-const std::vector<CommandShape>& shapes() {
-    static const std::vector<CommandShape> table = {
-        {"clock", 1, 2, {Arg::ANY, Arg::ANY}},
-        {"advance", 1, 1, {Arg::ADVANCE}},
-        {"away", 1, 1, {Arg::AWAY}},
-        {"tap", 2, 2, {Arg::POINT, Arg::POINT}},
-        {"tap-node", 1, 1, {Arg::WORD}},
-        {"tap-frame", 1, 2, {Arg::WORD, Arg::ORDINAL}},
-        {"down", 2, 2, {Arg::POINT, Arg::POINT}},
-        {"move", 2, 2, {Arg::POINT, Arg::POINT}},
-        {"up", 2, 2, {Arg::POINT, Arg::POINT}},
-        {"cancel", 0, 0, {}},
-        {"back", 0, 0, {}},
-        {"background", 0, 0, {}},
-        {"foreground", 0, 0, {}},
-        {"context-lost", 0, 0, {}},
-        {"dialog", 1, 1, {Arg::WORD}},
-        {"purchase", 1, 1, {Arg::WORD}},
-        {"sns-close", 0, 0, {}},
-        {"reward", 1, 2, {Arg::WORD, Arg::INTEGER}},
-        {"ads-close", 0, 0, {}},
-        {"screenshot", 1, 1, {Arg::WORD}},
-        {"dump", 1, 1, {Arg::WORD}},
-        {"expect-store", 2, 2, {Arg::WORD, Arg::ANY}},
-        {"expect-node", 3, 3, {Arg::WORD, Arg::WORD, Arg::ANY}},
-        {"expect-frame", 2, 2, {Arg::WORD, Arg::WORD}},
-        {"expect-text", 1, 1, {Arg::ANY}},
-        {"expect-log", 1, 1, {Arg::ANY}},
-        {"expect-call", 1, 64, {Arg::WORD}},
-        {"expect-sound", 1, 1, {Arg::INTEGER}},
-        {"expect-scene", 1, 1, {Arg::WORD}},
-    };
-    return table;
-}
-
-bool oneOf(const std::string& v, std::initializer_list<const char*> options) {
-    for (const char* o : options)
-        if (v == o) return true;
-    return false;
-}
-
-/// Checks that need more than the shape table.
-std::string checkSpecifics(const ScriptLine& l) {
-    const std::string& c = l.command;
-    if (c == "clock") {
-        long long t = 0;
-        if (!parseClockValue(l.args, t))
-            return "bad clock value (YYYY-MM-DD HH:MM:SS or EPOCH, up to the year 9999)";
-    } else if (c == "dialog" && !oneOf(l.args[0], {"yes", "no"})) {
-        return "dialog takes yes or no";
-    } else if (c == "purchase" && !oneOf(l.args[0], {"ok", "fail"})) {
-        return "purchase takes ok or fail";
-    } else if (c == "reward") {
-        if (l.args[0] == "ok" && l.args.size() != 2) return "reward ok needs N";
-        if (l.args[0] == "fail" && l.args.size() != 1) return "reward fail takes nothing more";
-        if (!oneOf(l.args[0], {"ok", "fail"})) return "reward takes ok N or fail";
-    } else if (c == "expect-frame" && !oneOf(l.args[1], {"shown", "absent"})) {
-        return "expect-frame takes shown or absent";
-    } else if (c == "expect-node" && !oneOf(l.args[1], {"visible", "text", "frame", "x", "y",
-                                                        "opacity", "enabled", "scale", "color"})) {
-        return "unknown node property: " + l.args[1];
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -214,17 +130,16 @@ ScriptParseResult parseScript(const std::string& text) {
         if (!splitScriptWords(raw, words)) return fail("unclosed quote");
         if (words.empty()) continue;
         ScriptLine line{number, words[0], {words.begin() + 1, words.end()}};
-        const CommandShape* shape = nullptr;
-        for (const auto& s : shapes())
-            if (line.command == s.name) shape = &s;
+        const ScriptCommand* shape = findScriptCommand(line.command);
         if (!shape) return fail("unknown command: " + line.command);
+        line.spec = shape;
         if (line.args.size() < shape->minArgs || line.args.size() > shape->maxArgs) {
             return fail("wrong number of arguments for " + line.command +
                         (commented ? " (a path that begins with '#' needs quotes)" : ""));
         }
         for (size_t i = 0; i < line.args.size() && i < shape->kinds.size(); ++i) {
-            const Arg kind = shape->kinds[i];
-            if (kind == Arg::WORD || kind == Arg::ANY) continue;
+            const ScriptArg kind = shape->kinds[i];
+            if (kind == ScriptArg::WORD || kind == ScriptArg::ANY) continue;
             double v = 0;
             if (!parseNumber(line.args[i], v)) return fail("malformed number: " + line.args[i]);
             const NumberRange range = rangeOf(kind);
@@ -232,8 +147,10 @@ ScriptParseResult parseScript(const std::string& text) {
                 return fail(line.command + " takes " + range.what + ", not " + line.args[i]);
             }
         }
-        std::string why = checkSpecifics(line);
-        if (!why.empty()) return fail(why);
+        if (shape->check) {
+            const std::string why = shape->check(line);
+            if (!why.empty()) return fail(why);
+        }
         result.lines.push_back(std::move(line));
     }
     return result;

@@ -7,11 +7,46 @@
 
 namespace desktop {
 
+class ScriptRunner;
+struct ScriptCommand;
+
 struct ScriptLine {
     int number = 0;  ///< 1-based line in the file
     std::string command;
     std::vector<std::string> args;
+    const ScriptCommand* spec = nullptr;  ///< its row of scriptCommands(), set by the parser
 };
+
+/// What an argument must be; numbers are checked against what their command can do with them,
+/// so none overflows a conversion or runs for ever.
+enum class ScriptArg {
+    POINT,    ///< a coordinate in design points
+    ADVANCE,  ///< seconds of frames to run
+    AWAY,     ///< seconds the wall clock jumps
+    ORDINAL,  ///< a whole number counting from 1
+    INTEGER,  ///< a whole number in int's range
+    WORD,
+    ANY,
+};
+
+/// One command of the language: its name, its arguments and the runner's handler, in one row,
+/// so a command the parser takes always has something that runs it.
+struct ScriptCommand {
+    using Handler = bool (ScriptRunner::*)(const ScriptLine& line, std::string& failure);
+    /// Checks beyond the argument kinds; empty when the line is good.
+    using Check = std::string (*)(const ScriptLine& line);
+
+    const char* name;
+    size_t minArgs;
+    size_t maxArgs;
+    std::vector<ScriptArg> kinds;  ///< for the leading arguments; the rest are ANY
+    Handler run;
+    Check check = nullptr;
+};
+
+/// Every command, in the order the design notes list them (ScriptCommands.cpp).
+const std::vector<ScriptCommand>& scriptCommands();
+const ScriptCommand* findScriptCommand(const std::string& name);
 
 struct ScriptParseResult {
     std::vector<ScriptLine> lines;

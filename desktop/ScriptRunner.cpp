@@ -107,96 +107,165 @@ int ScriptRunner::run(const std::vector<ScriptLine>& lines) {
 }
 
 bool ScriptRunner::runLine(const ScriptLine& line, std::string& failure) {
-    const std::string& c = line.command;
+    const ScriptCommand* command = line.spec ? line.spec : findScriptCommand(line.command);
+    if (!command) {
+        failure = "unknown command";
+        return false;
+    }
+    return (this->*command->run)(line, failure);
+}
+
+// --- Time, input and lifecycle -----------------------------------------------------------------
+
+bool ScriptRunner::runClock(const ScriptLine& line, std::string&) {
+    long long t = 0;
+    parseClockValue(line.args, t);
+    m_host.clock().setSeconds(t);
+    return true;
+}
+
+bool ScriptRunner::runAdvance(const ScriptLine& line, std::string& failure) {
+    m_host.runFor(toSeconds(line.args[0]));
+    return checkLayout(failure);
+}
+
+bool ScriptRunner::runAway(const ScriptLine& line, std::string&) {
+    m_host.away(toSeconds(line.args[0]));
+    return true;
+}
+
+bool ScriptRunner::runTap(const ScriptLine& line, std::string&) {
+    return tapAt(toFloat(line.args[0]), toFloat(line.args[1]));
+}
+
+bool ScriptRunner::runTapNode(const ScriptLine& line, std::string& failure) {
     const auto& a = line.args;
-    if (c.rfind("expect-", 0) == 0) return expectation(line, failure);
-    if (c == "clock") {
-        long long t = 0;
-        parseClockValue(a, t);
-        m_host.clock().setSeconds(t);
-    } else if (c == "advance") {
-        m_host.runFor(toSeconds(a[0]));
-        return checkLayout(failure);
-    } else if (c == "away") {
-        m_host.away(toSeconds(a[0]));
-    } else if (c == "tap") {
-        return tapAt(toFloat(a[0]), toFloat(a[1]));
-    } else if (c == "tap-node") {
-        auto* scene = pollen::Director::getInstance()->getRunningScene();
-        pollen::Node* node = scene ? resolveNodePath(scene, a[0], failure) : nullptr;
-        if (!node) {
-            if (failure.empty()) failure = "no running scene";
-            return false;
-        }
-        if (!isShownOnScreen(node)) {
-            failure = a[0] + " is not visible";
-            return false;
-        }
+    auto* scene = pollen::Director::getInstance()->getRunningScene();
+    pollen::Node* node = scene ? resolveNodePath(scene, a[0], failure) : nullptr;
+    if (!node) {
+        if (failure.empty()) failure = "no running scene";
+        return false;
+    }
+    if (!isShownOnScreen(node)) {
+        failure = a[0] + " is not visible";
+        return false;
+    }
+    float x = 0, y = 0;
+    nodeWorldCentre(node, x, y);
+    return tapAt(x, y);
+}
+
+bool ScriptRunner::runTapFrame(const ScriptLine& line, std::string& failure) {
+    const auto& a = line.args;
+    const int ordinal = a.size() > 1 ? toInt(a[1]) : 1;
+    const size_t wanted = ordinal > 0 ? static_cast<size_t>(ordinal) : 1;
+    size_t seen = 0;
+    for (pollen::Node* node :
+         visibleNodesInDrawingOrder(pollen::Director::getInstance()->getRunningScene())) {
+        if (!showsFrame(node, a[0]) || ++seen != wanted) continue;
         float x = 0, y = 0;
         nodeWorldCentre(node, x, y);
         return tapAt(x, y);
-    } else if (c == "tap-frame") {
-        const int ordinal = a.size() > 1 ? toInt(a[1]) : 1;
-        const size_t wanted = ordinal > 0 ? static_cast<size_t>(ordinal) : 1;
-        size_t seen = 0;
-        for (pollen::Node* node :
-             visibleNodesInDrawingOrder(pollen::Director::getInstance()->getRunningScene())) {
-            if (!showsFrame(node, a[0]) || ++seen != wanted) continue;
-            float x = 0, y = 0;
-            nodeWorldCentre(node, x, y);
-            return tapAt(x, y);
-        }
-        failure = "no visible node shows " + a[0];
-        return false;
-    } else if (c == "down") {
-        m_host.touchDown(toFloat(a[0]), toFloat(a[1]));
-    } else if (c == "move") {
-        m_host.touchMove(toFloat(a[0]), toFloat(a[1]));
-    } else if (c == "up") {
-        m_host.touchUp(toFloat(a[0]), toFloat(a[1]));
-    } else if (c == "cancel") {
-        m_host.touchCancel();
-    } else if (c == "back") {
-        m_host.pressBack();
-        m_host.runFrame();
-    } else if (c == "background") {
-        m_host.enterBackground();
-    } else if (c == "foreground") {
-        m_host.enterForeground();
-        m_host.runFrame();
-    } else if (c == "context-lost") {
-        m_host.contextLost();
-        m_host.runFrame();
-    } else if (c == "dialog") {
-        if (!m_platform.answerDialog(a[0] == "yes", failure)) return false;
-        m_host.runFrame();
-    } else if (c == "purchase") {
-        if (!m_platform.endPurchase(a[0] == "ok", failure)) return false;
-        m_host.runFrame();
-    } else if (c == "sns-close") {
-        if (!m_platform.closeSnsPost(failure)) return false;
-        m_host.runFrame();
-    } else if (c == "reward") {
-        const int points = a.size() > 1 ? toInt(a[1]) : 0;
-        if (!m_platform.reward(a[0] == "ok", points, failure)) return false;
-        m_host.runFrame();
-    } else if (c == "ads-close") {
-        if (!m_platform.closeAds(failure)) return false;
-        m_host.runFrame();
-    } else if (c == "screenshot") {
-        if (!m_screenshot || !m_screenshot(a[0])) {
-            failure = "could not write " + a[0];
-            return false;
-        }
-    } else if (c == "dump") {
-        auto* scene = pollen::Director::getInstance()->getRunningScene();
-        std::ofstream out(a[0]);
-        if (!scene || !out) {
-            failure = scene ? "cannot write " + a[0] : "no running scene";
-            return false;
-        }
-        out << dumpNodeTree(scene).dump(2) << "\n";
     }
+    failure = "no visible node shows " + a[0];
+    return false;
+}
+
+bool ScriptRunner::runDown(const ScriptLine& line, std::string&) {
+    m_host.touchDown(toFloat(line.args[0]), toFloat(line.args[1]));
+    return true;
+}
+
+bool ScriptRunner::runMove(const ScriptLine& line, std::string&) {
+    m_host.touchMove(toFloat(line.args[0]), toFloat(line.args[1]));
+    return true;
+}
+
+bool ScriptRunner::runUp(const ScriptLine& line, std::string&) {
+    m_host.touchUp(toFloat(line.args[0]), toFloat(line.args[1]));
+    return true;
+}
+
+bool ScriptRunner::runCancel(const ScriptLine&, std::string&) {
+    m_host.touchCancel();
+    return true;
+}
+
+bool ScriptRunner::runBack(const ScriptLine&, std::string&) {
+    m_host.pressBack();
+    m_host.runFrame();
+    return true;
+}
+
+bool ScriptRunner::runBackground(const ScriptLine&, std::string&) {
+    m_host.enterBackground();
+    return true;
+}
+
+bool ScriptRunner::runForeground(const ScriptLine&, std::string&) {
+    m_host.enterForeground();
+    m_host.runFrame();
+    return true;
+}
+
+bool ScriptRunner::runContextLost(const ScriptLine&, std::string&) {
+    m_host.contextLost();
+    m_host.runFrame();
+    return true;
+}
+
+// --- Answers of the platform -------------------------------------------------------------------
+
+bool ScriptRunner::runDialog(const ScriptLine& line, std::string& failure) {
+    if (!m_platform.answerDialog(line.args[0] == "yes", failure)) return false;
+    m_host.runFrame();
+    return true;
+}
+
+bool ScriptRunner::runPurchase(const ScriptLine& line, std::string& failure) {
+    if (!m_platform.endPurchase(line.args[0] == "ok", failure)) return false;
+    m_host.runFrame();
+    return true;
+}
+
+bool ScriptRunner::runSnsClose(const ScriptLine&, std::string& failure) {
+    if (!m_platform.closeSnsPost(failure)) return false;
+    m_host.runFrame();
+    return true;
+}
+
+bool ScriptRunner::runReward(const ScriptLine& line, std::string& failure) {
+    const auto& a = line.args;
+    const int points = a.size() > 1 ? toInt(a[1]) : 0;
+    if (!m_platform.reward(a[0] == "ok", points, failure)) return false;
+    m_host.runFrame();
+    return true;
+}
+
+bool ScriptRunner::runAdsClose(const ScriptLine&, std::string& failure) {
+    if (!m_platform.closeAds(failure)) return false;
+    m_host.runFrame();
+    return true;
+}
+
+// --- Output ------------------------------------------------------------------------------------
+
+bool ScriptRunner::runScreenshot(const ScriptLine& line, std::string& failure) {
+    if (!m_screenshot || !m_screenshot(line.args[0])) {
+        failure = "could not write " + line.args[0];
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::runDump(const ScriptLine& line, std::string& failure) {
+    auto* scene = pollen::Director::getInstance()->getRunningScene();
+    std::ofstream out(line.args[0]);
+    if (!scene || !out) {
+        failure = scene ? "cannot write " + line.args[0] : "no running scene";
+        return false;
+    }
+    out << dumpNodeTree(scene).dump(2) << "\n";
     return true;
 }
 
@@ -216,89 +285,112 @@ bool ScriptRunner::checkLayout(std::string& failure) {
     return false;
 }
 
-bool ScriptRunner::expectation(const ScriptLine& line, std::string& failure) {
-    const std::string& c = line.command;
+// --- Expectations ------------------------------------------------------------------------------
+
+bool ScriptRunner::expectStore(const ScriptLine& line, std::string& failure) {
+    const auto& a = line.args;
+    pollen::StoreValue value;
+    if (!pollen::UserDefault::getInstance()->getValue(a[0], value)) {
+        failure = "no value under " + a[0];
+        return false;
+    }
+    if (!storeValueMatches(value, a[1])) {
+        failure = a[0] + " holds " + value.toString() + ", expected " + a[1];
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::expectNode(const ScriptLine& line, std::string& failure) {
     const auto& a = line.args;
     auto* scene = pollen::Director::getInstance()->getRunningScene();
-    if (c == "expect-store") {
-        pollen::StoreValue value;
-        if (!pollen::UserDefault::getInstance()->getValue(a[0], value)) {
-            failure = "no value under " + a[0];
-            return false;
-        }
-        if (!storeValueMatches(value, a[1])) {
-            failure = a[0] + " holds " + value.toString() + ", expected " + a[1];
-            return false;
-        }
-    } else if (c == "expect-node") {
-        pollen::Node* node = scene ? resolveNodePath(scene, a[0], failure) : nullptr;
-        if (!node) {
-            if (failure.empty()) failure = "no running scene";
-            return false;
-        }
-        std::string actual;
-        if (!readNodeProperty(node, a[1], actual)) {
-            failure = a[0] + " has no " + a[1];
-            return false;
-        }
-        if (!propertyMatches(a[1], actual, a[2])) {
-            failure = a[0] + " " + a[1] + " is " + actual + ", expected " + a[2];
-            return false;
-        }
-    } else if (c == "expect-frame") {
-        bool shown = false;
-        for (pollen::Node* node : visibleNodesInDrawingOrder(scene))
-            shown = shown || showsFrame(node, a[0]);
-        if (shown != (a[1] == "shown")) {
-            failure = a[0] + (shown ? " is shown" : " is not shown");
-            return false;
-        }
-    } else if (c == "expect-text") {
-        std::string text;
-        for (pollen::Node* node : visibleNodesInDrawingOrder(scene))
-            if (node->getShownText(text) && text == a[0]) return true;
-        failure = "no visible label shows \"" + a[0] + "\"";
+    pollen::Node* node = scene ? resolveNodePath(scene, a[0], failure) : nullptr;
+    if (!node) {
+        if (failure.empty()) failure = "no running scene";
         return false;
-    } else if (c == "expect-log") {
-        std::vector<std::string> lines;
-        lines.swap(m_logSinceExpect);
-        for (const auto& l : lines)
-            if (l.find(a[0]) != std::string::npos) return true;
-        failure = "no log line contains \"" + a[0] + "\"";
+    }
+    std::string actual;
+    if (!readNodeProperty(node, a[1], actual)) {
+        failure = a[0] + " has no " + a[1];
         return false;
-    } else if (c == "expect-call") {
-        auto more = m_platform.takeCalls();
-        m_callsSinceExpect.insert(m_callsSinceExpect.end(), more.begin(), more.end());
-        std::vector<RecordedCall> calls;
-        calls.swap(m_callsSinceExpect);
-        std::vector<std::string> wanted(a.begin() + 1, a.end());
-        for (const auto& call : calls) {
-            if (call.name != a[0] || call.args.size() < wanted.size()) continue;
-            if (std::equal(wanted.begin(), wanted.end(), call.args.begin())) return true;
-        }
-        failure = "no call " + joined(a);
+    }
+    if (!propertyMatches(a[1], actual, a[2])) {
+        failure = a[0] + " " + a[1] + " is " + actual + ", expected " + a[2];
         return false;
-    } else if (c == "expect-sound") {
-        const auto& calls = m_host.audio().getCalls();
-        std::string file = m_platform.effectFileForId(toInt(a[0]));
-        bool played = false;
-        for (size_t i = m_audioMark; i < calls.size(); ++i) {
-            if (calls[i].kind == pollen::AUDIO_CALL_KIND_PLAY_EFFECT && !file.empty() &&
-                fileNameOf(calls[i].path) == fileNameOf(file))
-                played = true;
-        }
-        m_audioMark = calls.size();
-        if (!played) {
-            failure = "effect " + a[0] +
-                      (file.empty() ? " is unknown" : " (" + file + ") was not played");
-            return false;
-        }
-    } else if (c == "expect-scene") {
-        std::string name = scene ? m_platform.sceneName(scene->getClassName()) : "(none)";
-        if (name != a[0]) {
-            failure = "the running scene is " + name;
-            return false;
-        }
+    }
+    return true;
+}
+
+bool ScriptRunner::expectFrame(const ScriptLine& line, std::string& failure) {
+    const auto& a = line.args;
+    auto* scene = pollen::Director::getInstance()->getRunningScene();
+    bool shown = false;
+    for (pollen::Node* node : visibleNodesInDrawingOrder(scene))
+        shown = shown || showsFrame(node, a[0]);
+    if (shown != (a[1] == "shown")) {
+        failure = a[0] + (shown ? " is shown" : " is not shown");
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::expectText(const ScriptLine& line, std::string& failure) {
+    auto* scene = pollen::Director::getInstance()->getRunningScene();
+    std::string text;
+    for (pollen::Node* node : visibleNodesInDrawingOrder(scene))
+        if (node->getShownText(text) && text == line.args[0]) return true;
+    failure = "no visible label shows \"" + line.args[0] + "\"";
+    return false;
+}
+
+bool ScriptRunner::expectLog(const ScriptLine& line, std::string& failure) {
+    std::vector<std::string> lines;
+    lines.swap(m_logSinceExpect);
+    for (const auto& l : lines)
+        if (l.find(line.args[0]) != std::string::npos) return true;
+    failure = "no log line contains \"" + line.args[0] + "\"";
+    return false;
+}
+
+bool ScriptRunner::expectCall(const ScriptLine& line, std::string& failure) {
+    const auto& a = line.args;
+    auto more = m_platform.takeCalls();
+    m_callsSinceExpect.insert(m_callsSinceExpect.end(), more.begin(), more.end());
+    std::vector<RecordedCall> calls;
+    calls.swap(m_callsSinceExpect);
+    std::vector<std::string> wanted(a.begin() + 1, a.end());
+    for (const auto& call : calls) {
+        if (call.name != a[0] || call.args.size() < wanted.size()) continue;
+        if (std::equal(wanted.begin(), wanted.end(), call.args.begin())) return true;
+    }
+    failure = "no call " + joined(a);
+    return false;
+}
+
+bool ScriptRunner::expectSound(const ScriptLine& line, std::string& failure) {
+    const auto& calls = m_host.audio().getCalls();
+    std::string file = m_platform.effectFileForId(toInt(line.args[0]));
+    bool played = false;
+    for (size_t i = m_audioMark; i < calls.size(); ++i) {
+        if (calls[i].kind == pollen::AUDIO_CALL_KIND_PLAY_EFFECT && !file.empty() &&
+            fileNameOf(calls[i].path) == fileNameOf(file))
+            played = true;
+    }
+    m_audioMark = calls.size();
+    if (!played) {
+        failure = "effect " + line.args[0] +
+                  (file.empty() ? " is unknown" : " (" + file + ") was not played");
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::expectScene(const ScriptLine& line, std::string& failure) {
+    auto* scene = pollen::Director::getInstance()->getRunningScene();
+    std::string name = scene ? m_platform.sceneName(scene->getClassName()) : "(none)";
+    if (name != line.args[0]) {
+        failure = "the running scene is " + name;
+        return false;
     }
     return true;
 }

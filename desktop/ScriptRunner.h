@@ -37,8 +37,40 @@ public:
     int run(const std::vector<ScriptLine>& lines);
 
 private:
+    friend const std::vector<ScriptCommand>& scriptCommands();
+
     bool runLine(const ScriptLine& line, std::string& failure);
-    bool expectation(const ScriptLine& line, std::string& failure);
+    // The handlers of the commands, one each (the table is in ScriptCommands.cpp).
+    bool runClock(const ScriptLine& line, std::string& failure);
+    bool runAdvance(const ScriptLine& line, std::string& failure);
+    bool runAway(const ScriptLine& line, std::string& failure);
+    bool runTap(const ScriptLine& line, std::string& failure);
+    bool runTapNode(const ScriptLine& line, std::string& failure);
+    bool runTapFrame(const ScriptLine& line, std::string& failure);
+    bool runDown(const ScriptLine& line, std::string& failure);
+    bool runMove(const ScriptLine& line, std::string& failure);
+    bool runUp(const ScriptLine& line, std::string& failure);
+    bool runCancel(const ScriptLine& line, std::string& failure);
+    bool runBack(const ScriptLine& line, std::string& failure);
+    bool runBackground(const ScriptLine& line, std::string& failure);
+    bool runForeground(const ScriptLine& line, std::string& failure);
+    bool runContextLost(const ScriptLine& line, std::string& failure);
+    bool runDialog(const ScriptLine& line, std::string& failure);
+    bool runPurchase(const ScriptLine& line, std::string& failure);
+    bool runSnsClose(const ScriptLine& line, std::string& failure);
+    bool runReward(const ScriptLine& line, std::string& failure);
+    bool runAdsClose(const ScriptLine& line, std::string& failure);
+    bool runScreenshot(const ScriptLine& line, std::string& failure);
+    bool runDump(const ScriptLine& line, std::string& failure);
+    bool expectStore(const ScriptLine& line, std::string& failure);
+    bool expectNode(const ScriptLine& line, std::string& failure);
+    bool expectFrame(const ScriptLine& line, std::string& failure);
+    bool expectText(const ScriptLine& line, std::string& failure);
+    bool expectLog(const ScriptLine& line, std::string& failure);
+    bool expectCall(const ScriptLine& line, std::string& failure);
+    bool expectSound(const ScriptLine& line, std::string& failure);
+    bool expectScene(const ScriptLine& line, std::string& failure);
+
     void launchIfNeeded();
     bool tapAt(float x, float y);
     bool checkLayout(std::string& failure);
