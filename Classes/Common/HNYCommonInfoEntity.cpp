@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "core/Clock.h"
 #include "core/Log.h"
@@ -227,34 +228,82 @@ void HNYCommonInfoEntity::saveTimeArray(const TimeEntityArray& arr, const char* 
     }
 }
 
+struct HNYCommonInfoEntity::StoredFields {
+    struct Flag {
+        const char* key;
+        bool HNYCommonInfoEntity::*field;
+    };
+    struct Number {
+        const char* key;
+        int HNYCommonInfoEntity::*field;
+    };
+    struct Time {
+        const char* key;
+        long HNYCommonInfoEntity::*field;
+    };
+    struct Boosts {
+        const char* countKey;
+        const char* timeKey;
+        const char* hoursKey;
+        TimeEntityArray HNYCommonInfoEntity::*field;
+    };
+    std::vector<Flag> flags;
+    std::vector<Number> numbers;
+    std::vector<Time> times;
+    std::vector<Boosts> boosts;
+};
+
+const HNYCommonInfoEntity::StoredFields& HNYCommonInfoEntity::storedFields() {
+    using E = HNYCommonInfoEntity;
+    // clang-format off
+    static const StoredFields fields = {
+        {
+            {DEFAULTS_KEY_IS_SOUND,               &E::isSound},
+            {DEFAULTS_KEY_IS_EXPLAIN,             &E::isExplain},
+            {DEFAULTS_KEY_IS_SNS_POSTED,          &E::isSnsPosted},
+            {DEFAULTS_KEY_IS_REVIEW,              &E::isReview},
+            {DEFAULTS_KEY_IS_FIRST_LOGIN,         &E::m_isFirstLogin},
+            {DEFAULTS_KEY_IS_MENU_RECIPE_NEW,     &E::m_isMenuRecipeNew},
+            {DEFAULTS_KEY_IS_MENU_BOOK_NEW,       &E::m_isMenuBookNew},
+            {DEFAULTS_KEY_IS_TAB_BEE_NEW,         &E::m_isTabBeeNew},
+            {DEFAULTS_KEY_IS_TAB_TREASURE_NEW,    &E::m_isTabTreasureNew},
+            {DEFAULTS_KEY_IS_BULK,                &E::m_isBulk},
+        },
+        {
+            {DEFAULTS_KEY_LOGIN_CNT,              &E::m_loginCnt},
+            {DEFAULTS_KEY_LEVEL,                  &E::m_level},
+            {DEFAULTS_KEY_NEST_LEVEL,             &E::m_nestLevel},
+            {DEFAULTS_KEY_ROOM,                   &E::m_room},
+            {DEFAULTS_KEY_GROUND_LEVEL,           &E::m_groundLevel},
+            {DEFAULTS_KEY_TUTORIAL_TYPE,          &E::m_tutorialType},
+            {DEFAULTS_KEY_DIAMOND_PIECE,          &E::m_diamondPiece},
+        },
+        {
+            {DEFAULTS_KEY_LAST_LOGIN_TIME,        &E::m_lastLoginTime},
+            {DEFAULTS_KEY_LAST_SNS_PRESENT_TIME,  &E::m_lastSnsPresentTime},
+        },
+        {
+            {DEFAULTS_KEY_QUICK_TIME_ARR_CNT, DEFAULTS_KEY_QUICK_TIME_ARR_TIME,
+             DEFAULTS_KEY_QUICK_TIME_ARR_HOURS,   &E::m_timeSpeedArr},
+            {DEFAULTS_KEY_TI_ARR_CNT, DEFAULTS_KEY_TI_ARR_TIME,
+             DEFAULTS_KEY_TI_ARR_HOURS,           &E::m_timeItemArr},
+            {DEFAULTS_KEY_TE_ARR_CNT, DEFAULTS_KEY_TE_ARR_TIME,
+             DEFAULTS_KEY_TE_ARR_HOURS,           &E::m_timeEnergyArr},
+        },
+    };
+    // clang-format on
+    return fields;
+}
+
 void HNYCommonInfoEntity::saveData(bool flush) {
     UserDefault* store = UserDefault::getInstance();
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_SOUND), isSound);
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_EXPLAIN), isExplain);
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_SNS_POSTED), isSnsPosted);
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_REVIEW), isReview);
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_FIRST_LOGIN), m_isFirstLogin);
-    store->setStringForKey(key(DEFAULTS_KEY_LAST_LOGIN_TIME), timeText(m_lastLoginTime));
-    store->setIntegerForKey(key(DEFAULTS_KEY_LOGIN_CNT), m_loginCnt);
-    store->setStringForKey(key(DEFAULTS_KEY_LAST_SNS_PRESENT_TIME), timeText(m_lastSnsPresentTime));
-    store->setIntegerForKey(key(DEFAULTS_KEY_LEVEL), m_level);
+    const StoredFields& fields = storedFields();
+    for (const auto& f : fields.flags) store->setBoolForKey(key(f.key), this->*f.field);
+    for (const auto& f : fields.numbers) store->setIntegerForKey(key(f.key), this->*f.field);
+    for (const auto& f : fields.times) store->setStringForKey(key(f.key), timeText(this->*f.field));
+    for (const auto& f : fields.boosts)
+        saveTimeArray(this->*f.field, f.countKey, f.timeKey, f.hoursKey);
     store->setIntegerForKey(key(DEFAULTS_KEY_EXP), static_cast<int>(m_exp));
-    store->setIntegerForKey(key(DEFAULTS_KEY_NEST_LEVEL), m_nestLevel);
-    store->setIntegerForKey(key(DEFAULTS_KEY_ROOM), m_room);
-    store->setIntegerForKey(key(DEFAULTS_KEY_GROUND_LEVEL), m_groundLevel);
-    saveTimeArray(m_timeSpeedArr, DEFAULTS_KEY_QUICK_TIME_ARR_CNT, DEFAULTS_KEY_QUICK_TIME_ARR_TIME,
-                  DEFAULTS_KEY_QUICK_TIME_ARR_HOURS);
-    saveTimeArray(m_timeItemArr, DEFAULTS_KEY_TI_ARR_CNT, DEFAULTS_KEY_TI_ARR_TIME,
-                  DEFAULTS_KEY_TI_ARR_HOURS);
-    saveTimeArray(m_timeEnergyArr, DEFAULTS_KEY_TE_ARR_CNT, DEFAULTS_KEY_TE_ARR_TIME,
-                  DEFAULTS_KEY_TE_ARR_HOURS);
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_MENU_RECIPE_NEW), m_isMenuRecipeNew);
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_MENU_BOOK_NEW), m_isMenuBookNew);
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_TAB_BEE_NEW), m_isTabBeeNew);
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_TAB_TREASURE_NEW), m_isTabTreasureNew);
-    store->setIntegerForKey(key(DEFAULTS_KEY_TUTORIAL_TYPE), m_tutorialType);
-    store->setIntegerForKey(key(DEFAULTS_KEY_DIAMOND_PIECE), m_diamondPiece);
-    store->setBoolForKey(key(DEFAULTS_KEY_IS_BULK), m_isBulk);
     saveDataForPlaySec(false);
     if (flush) store->flushInBackground();
 }
@@ -315,16 +364,15 @@ void HNYCommonInfoEntity::loadTimeArray(TimeEntityArray& arr, const char* cntKey
 
 void HNYCommonInfoEntity::loadData() {
     UserDefault* store = UserDefault::getInstance();
-    isSound = store->getBoolForKey(key(DEFAULTS_KEY_IS_SOUND), isSound);
-    isExplain = store->getBoolForKey(key(DEFAULTS_KEY_IS_EXPLAIN), isExplain);
-    isSnsPosted = store->getBoolForKey(key(DEFAULTS_KEY_IS_SNS_POSTED), isSnsPosted);
-    isReview = store->getBoolForKey(key(DEFAULTS_KEY_IS_REVIEW), isReview);
-    m_isFirstLogin = store->getBoolForKey(key(DEFAULTS_KEY_IS_FIRST_LOGIN), m_isFirstLogin);
-    m_loginCnt = loadBoundedInt(key(DEFAULTS_KEY_LOGIN_CNT), m_loginCnt);
-    loadTimeText(DEFAULTS_KEY_LAST_LOGIN_TIME, m_lastLoginTime);
-    loadTimeText(DEFAULTS_KEY_LAST_SNS_PRESENT_TIME, m_lastSnsPresentTime);
+    const StoredFields& fields = storedFields();
+    for (const auto& f : fields.flags)
+        this->*f.field = store->getBoolForKey(key(f.key), this->*f.field);
+    for (const auto& f : fields.numbers)
+        this->*f.field = loadBoundedInt(key(f.key), this->*f.field);
+    for (const auto& f : fields.times) loadTimeText(f.key, this->*f.field);
+    for (const auto& f : fields.boosts)
+        loadTimeArray(this->*f.field, f.countKey, f.timeKey, f.hoursKey);
     loadTimeText(DEFAULTS_KEY_PLAY_SEC, playSec);
-    m_level = loadBoundedInt(key(DEFAULTS_KEY_LEVEL), m_level);
     const long exp = store->getIntegerForKey(key(DEFAULTS_KEY_EXP), static_cast<int>(m_exp));
     if (exp > MAX_EXP) {
         m_exp = MAX_EXP;
@@ -335,22 +383,4 @@ void HNYCommonInfoEntity::loadData() {
     } else {
         m_exp = exp;
     }
-    m_nestLevel = loadBoundedInt(key(DEFAULTS_KEY_NEST_LEVEL), m_nestLevel);
-    m_room = loadBoundedInt(key(DEFAULTS_KEY_ROOM), m_room);
-    m_groundLevel = loadBoundedInt(key(DEFAULTS_KEY_GROUND_LEVEL), m_groundLevel);
-    loadTimeArray(m_timeSpeedArr, DEFAULTS_KEY_QUICK_TIME_ARR_CNT, DEFAULTS_KEY_QUICK_TIME_ARR_TIME,
-                  DEFAULTS_KEY_QUICK_TIME_ARR_HOURS);
-    loadTimeArray(m_timeItemArr, DEFAULTS_KEY_TI_ARR_CNT, DEFAULTS_KEY_TI_ARR_TIME,
-                  DEFAULTS_KEY_TI_ARR_HOURS);
-    loadTimeArray(m_timeEnergyArr, DEFAULTS_KEY_TE_ARR_CNT, DEFAULTS_KEY_TE_ARR_TIME,
-                  DEFAULTS_KEY_TE_ARR_HOURS);
-    m_tutorialType = loadBoundedInt(key(DEFAULTS_KEY_TUTORIAL_TYPE), m_tutorialType);
-    m_isMenuRecipeNew =
-        store->getBoolForKey(key(DEFAULTS_KEY_IS_MENU_RECIPE_NEW), m_isMenuRecipeNew);
-    m_isMenuBookNew = store->getBoolForKey(key(DEFAULTS_KEY_IS_MENU_BOOK_NEW), m_isMenuBookNew);
-    m_isTabBeeNew = store->getBoolForKey(key(DEFAULTS_KEY_IS_TAB_BEE_NEW), m_isTabBeeNew);
-    m_isTabTreasureNew =
-        store->getBoolForKey(key(DEFAULTS_KEY_IS_TAB_TREASURE_NEW), m_isTabTreasureNew);
-    m_diamondPiece = loadBoundedInt(key(DEFAULTS_KEY_DIAMOND_PIECE), m_diamondPiece);
-    m_isBulk = store->getBoolForKey(key(DEFAULTS_KEY_IS_BULK), m_isBulk);
 }

@@ -156,6 +156,11 @@ public:
     long lastPlayTime = 0;
 
 private:
+    /// The stored fields, one row each, walked by both saveData and loadData. Play time and
+    /// experience are stored beside them (their own rules).
+    struct StoredFields;
+    static const StoredFields& storedFields();
+
     static void replaceArray(TimeEntityArray& target, const TimeEntityArray& arr);
     void addTime(TimeEntityArray& arr, int hours);
     void saveTimeArray(const TimeEntityArray& arr, const char* cntKey, const char* timeKey,
