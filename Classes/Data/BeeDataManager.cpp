@@ -47,8 +47,8 @@ struct SpeciesRow {
 const SpeciesRow kSpecies[] = {
     // clang-format off
     // id, name, rare, interval (s), recipe: level, honey, item id, item count;
-    // items brought {item id, %, release count}, item-count chances (%), status: honey, item,
-    // speed, luck; comment
+    // items brought {item id, %, release count}, get-percent list (one draw each), status:
+    // honey, item, speed, luck; comment
     {1,  "コバズキン",     1, 20, 1,   10,   0,  0, {},                                                    {0},                     2,   0,   160, 1, "ちいさくて、すばしっこい。"},
     {2,  "バズキン",       1, 60, 2,   30,   0,  0, {},                                                    {0},                     8,   0,   96,  1, "みんなのなかま。きょうもせっせとはたらく。"},
     {3,  "ぷよビィ",       1, 60, 4,   50,   0,  0, {{1, 60, 0}, {2, 10, 20}},                             {100, 5},                9,   37,  96,  1, "ぷよぷよのからだで、ぽよんとはずむ。"},
