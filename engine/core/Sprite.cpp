@@ -194,26 +194,12 @@ bool Sprite::computeQuad(const AffineTransform& toWorld, Quad& quad) const {
     c[2].position = toWorld.apply(Vec2(x0, y1));
     c[3].position = toWorld.apply(Vec2(x1, y1));
 
-    float texW = static_cast<float>(texture->getPixelsWide());
-    float texH = static_cast<float>(texture->getPixelsHigh());
-    const Rect& r = m_rectInPixels;
-    float left = r.origin.x / texW;
-    float top = r.origin.y / texH;
-    if (m_rotated) {
-        // Stored turned 90° clockwise: the region is height wide and width high.
-        float right = (r.origin.x + r.size.height) / texW;
-        float bottom = (r.origin.y + r.size.width) / texH;
-        c[0].u = left, c[0].v = top;
-        c[1].u = left, c[1].v = bottom;
-        c[2].u = right, c[2].v = top;
-        c[3].u = right, c[3].v = bottom;
-    } else {
-        float right = (r.origin.x + r.size.width) / texW;
-        float bottom = (r.origin.y + r.size.height) / texH;
-        c[0].u = left, c[0].v = bottom;
-        c[1].u = right, c[1].v = bottom;
-        c[2].u = left, c[2].v = top;
-        c[3].u = right, c[3].v = top;
+    float u[4], v[4];
+    SpriteFrame::cornerUVs(m_rectInPixels, m_rotated, texture->getPixelsWide(),
+                           texture->getPixelsHigh(), u, v);
+    for (int i = 0; i < 4; ++i) {
+        c[i].u = u[i];
+        c[i].v = v[i];
     }
     auto swapUv = [&](int a, int b) {
         std::swap(c[a].u, c[b].u);

@@ -39,15 +39,19 @@ bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const
 }
 
 bool SpriteFrame::getCornerUVs(float (&u)[4], float (&v)[4]) const {
-    if (!m_texture || m_texture->getPixelsWide() <= 0 || m_texture->getPixelsHigh() <= 0) {
-        return false;
-    }
-    float texW = static_cast<float>(m_texture->getPixelsWide());
-    float texH = static_cast<float>(m_texture->getPixelsHigh());
-    const Rect& r = m_rectInPixels;
+    if (!m_texture) return false;
+    return cornerUVs(m_rectInPixels, m_rotated, m_texture->getPixelsWide(),
+                     m_texture->getPixelsHigh(), u, v);
+}
+
+bool SpriteFrame::cornerUVs(const Rect& r, bool rotated, int pixelsWide, int pixelsHigh,
+                            float (&u)[4], float (&v)[4]) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    const float texW = static_cast<float>(pixelsWide);
+    const float texH = static_cast<float>(pixelsHigh);
     float left = r.origin.x / texW;
     float top = r.origin.y / texH;
-    if (m_rotated) {
+    if (rotated) {
         // Stored turned 90° clockwise: the region is height wide and width high.
         float right = (r.origin.x + r.size.height) / texW;
         float bottom = (r.origin.y + r.size.width) / texH;

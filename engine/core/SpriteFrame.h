@@ -43,6 +43,10 @@ public:
     /// Texture coordinates of the frame's corners (bottom-left, bottom-right, top-left,
     /// top-right as shown), turning a rotated region back; false for an empty frame.
     bool getCornerUVs(float (&u)[4], float (&v)[4]) const;
+    /// The same for any region of a picture of texW × texH pixels (sprites made without a
+    /// frame use it too); false when the picture is empty.
+    static bool cornerUVs(const Rect& rectInPixels, bool rotated, int texW, int texH, float (&u)[4],
+                          float (&v)[4]);
 
 private:
     RefPtr<Texture2D> m_texture;
