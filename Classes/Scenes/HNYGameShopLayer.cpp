@@ -95,6 +95,19 @@ int cardId(pollen::Ref* sender) {
     return node ? node->getTag() - HNYGameShopLayer::CARD_TAG_BASE : 0;
 }
 
+/// A card for every entry of a catalogue, in its order, tagged with the entry's id + 1000.
+template <typename Card, typename Entry, typename Catalogue>
+void addCards(Catalogue* catalogue, pollen::Array* cards, pollen::Ref* target,
+              pollen::SEL_MenuHandler handler) {
+    for (const auto& data : catalogue->getList()) {
+        auto* entry = static_cast<Entry*>(data.get());
+        if (Card* card = Card::create(entry, target, handler)) {
+            card->setTag(static_cast<int>(entry->getId()) + HNYGameShopLayer::CARD_TAG_BASE);
+            cards->addObject(card);
+        }
+    }
+}
+
 }  // namespace
 
 // [SECTION] Construction
@@ -124,24 +137,14 @@ bool HNYGameShopLayer::init() {
     const float labelScale = HNYGameManager::sharedInstance()->getScale();
     const float centreX = Utils::getCenterPos().x;
 
-    for (const auto& data : ShopDataManager::sharedInstance()->getList()) {
-        auto* entry = static_cast<ShopDataEntity*>(data.get());
-        if (ShopMenuItem* card = ShopMenuItem::create(
-                entry, this, POLLEN_MENU_SELECTOR(HNYGameShopLayer::onItemClick))) {
-            card->setTag(static_cast<int>(entry->getId()) + CARD_TAG_BASE);
-            m_shopItemList->addObject(card);
-        }
-    }
+    addCards<ShopMenuItem, ShopDataEntity>(ShopDataManager::sharedInstance(), m_shopItemList.get(),
+                                           this,
+                                           POLLEN_MENU_SELECTOR(HNYGameShopLayer::onItemClick));
     addList(TAG_SHOP_LIST, m_shopItemList.get());
 
-    for (const auto& data : DiaBuyDataManager::sharedInstance()->getList()) {
-        auto* entry = static_cast<DiaBuyDataEntity*>(data.get());
-        if (DiaBuyMenuItem* card = DiaBuyMenuItem::create(
-                entry, this, POLLEN_MENU_SELECTOR(HNYGameShopLayer::onDiaBuyClick))) {
-            card->setTag(static_cast<int>(entry->getId()) + CARD_TAG_BASE);
-            m_diaBuyItemList->addObject(card);
-        }
-    }
+    addCards<DiaBuyMenuItem, DiaBuyDataEntity>(
+        DiaBuyDataManager::sharedInstance(), m_diaBuyItemList.get(), this,
+        POLLEN_MENU_SELECTOR(HNYGameShopLayer::onDiaBuyClick));
     addList(TAG_DIA_BUY_LIST, m_diaBuyItemList.get());
 
     // The cover stands over the lists and swallows their taps while it is shown.
@@ -181,14 +184,9 @@ bool HNYGameShopLayer::init() {
     addChild(indicator, TAG_INDICATOR, TAG_INDICATOR);
     hideCover();
 
-    for (const auto& data : DiaUseDataManager::sharedInstance()->getList()) {
-        auto* entry = static_cast<DiaUseDataEntity*>(data.get());
-        if (DiaUseMenuItem* card = DiaUseMenuItem::create(
-                entry, this, POLLEN_MENU_SELECTOR(HNYGameShopLayer::onDiaUseClick))) {
-            card->setTag(static_cast<int>(entry->getId()) + CARD_TAG_BASE);
-            m_diaUseItemList->addObject(card);
-        }
-    }
+    addCards<DiaUseMenuItem, DiaUseDataEntity>(
+        DiaUseDataManager::sharedInstance(), m_diaUseItemList.get(), this,
+        POLLEN_MENU_SELECTOR(HNYGameShopLayer::onDiaUseClick));
     addList(TAG_DIA_USE_LIST, m_diaUseItemList.get());
 
     MoneyDialogSprite* dialog = MoneyDialogSprite::create();
