@@ -215,6 +215,216 @@ bool SkeletonData::parseAtlas(const std::string& atlasText, const std::string& a
 // ---------------------------------------------------------------------------------------------
 // Skeleton JSON
 
+namespace {
+
+/// The index of the first entry with that name, -1 when none has it.
+template <typename Entries>
+int indexByName(const Entries& entries, const std::string& name) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+template <typename Key>
+void sortByTime(std::vector<Key>& keys) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& l, const Key& r) { return l.time < r.time; });
+}
+
+/// Bones in file order; a parent must come before its children. A skeleton without bones gets
+/// one root, so slots always have a bone.
+std::vector<SkeletonBoneData> readBones(const json& root, float scale, const std::string& path) {
+    std::vector<SkeletonBoneData> bones;
+    if (root.contains("bones") && root["bones"].is_array()) {
+        for (const json& b : root["bones"]) {
+            SkeletonBoneData bone;
+            bone.name = text(b, "name");
+            std::string parent = text(b, "parent");
+            if (!parent.empty()) {
+                bone.parent = indexByName(bones, parent);
+                if (bone.parent < 0) {
+                    log("SkeletonData: %s: bone %s names an unknown or later parent %s",
+                        path.c_str(), bone.name.c_str(), parent.c_str());
+                }
+            }
+            bone.x = number(b, "x", 0.f) * scale;
+            bone.y = number(b, "y", 0.f) * scale;
+            bone.rotation = number(b, "rotation", 0.f);
+            bone.scaleX = number(b, "scaleX", 1.f);
+            bone.scaleY = number(b, "scaleY", 1.f);
+            bones.push_back(bone);
+        }
+    }
+    if (bones.empty()) {
+        SkeletonBoneData rootBone;
+        rootBone.name = "root";
+        bones.push_back(rootBone);
+    }
+    return bones;
+}
+
+std::vector<SkeletonSlotData> readSlots(const json& root,
+                                        const std::vector<SkeletonBoneData>& bones,
+                                        const std::string& path) {
+    std::vector<SkeletonSlotData> slots;
+    if (!root.contains("slots") || !root["slots"].is_array()) return slots;
+    for (const json& s : root["slots"]) {
+        SkeletonSlotData slot;
+        slot.name = text(s, "name");
+        std::string bone = text(s, "bone");
+        slot.bone = indexByName(bones, bone);
+        if (slot.bone < 0) {
+            log("SkeletonData: %s: slot %s names an unknown bone %s", path.c_str(),
+                slot.name.c_str(), bone.c_str());
+            slot.bone = 0;
+        }
+        slot.attachment = text(s, "attachment");
+        if (s.contains("color")) slot.color = parseColor(text(s, "color"), slot.name);
+        slots.push_back(slot);
+    }
+    return slots;
+}
+
+SkeletonAttachment readAttachment(const std::string& key, const json& a, float scale) {
+    SkeletonAttachment attachment;
+    attachment.name = key;
+    attachment.region = text(a, "name", key);
+    attachment.x = number(a, "x", 0.f) * scale;
+    attachment.y = number(a, "y", 0.f) * scale;
+    attachment.rotation = number(a, "rotation", 0.f);
+    attachment.scaleX = number(a, "scaleX", 1.f);
+    attachment.scaleY = number(a, "scaleY", 1.f);
+    attachment.width = number(a, "width", 0.f) * scale;
+    attachment.height = number(a, "height", 0.f) * scale;
+    return attachment;
+}
+
+void readSkins(const json& root, const std::vector<SkeletonSlotData>& slots, float scale,
+               const std::string& path, std::map<std::string, SkeletonSkin>& skins) {
+    if (!root.contains("skins") || !root["skins"].is_object()) return;
+    for (auto skinIt = root["skins"].begin(); skinIt != root["skins"].end(); ++skinIt) {
+        SkeletonSkin& skin = skins[skinIt.key()];
+        if (!skinIt->is_object()) continue;
+        for (auto slotIt = skinIt->begin(); slotIt != skinIt->end(); ++slotIt) {
+            int slot = indexByName(slots, slotIt.key());
+            if (slot < 0 || !slotIt->is_object()) {
+                log("SkeletonData: %s: skin %s names an unknown slot %s", path.c_str(),
+                    skinIt.key().c_str(), slotIt.key().c_str());
+                continue;
+            }
+            for (auto attIt = slotIt->begin(); attIt != slotIt->end(); ++attIt) {
+                if (!attIt->is_object()) continue;
+                skin[slot][attIt.key()] = readAttachment(attIt.key(), *attIt, scale);
+            }
+        }
+    }
+}
+
+/// Keys of `count` values named `names` (`fallback` when missing), times at least 0, sorted.
+void readKeys(const json& keys, int count, const char* const* names, const float* fallback,
+              float valueScale, SkeletonAnimation& animation, std::vector<SkeletonKey>& out) {
+    if (!keys.is_array()) return;
+    for (const json& k : keys) {
+        if (!k.is_object()) continue;
+        SkeletonKey key;
+        key.time = std::max(0.f, number(k, "time", 0.f));
+        for (int v = 0; v < count; ++v)
+            key.values[v] = number(k, names[v], fallback[v]) * valueScale;
+        key.stepped = text(k, "curve") == "stepped";
+        animation.duration = std::max(animation.duration, key.time);
+        out.push_back(key);
+    }
+    sortByTime(out);
+}
+
+void readBoneTimelines(const json& a, const std::vector<SkeletonBoneData>& bones, float scale,
+                       const std::string& path, SkeletonAnimation& animation) {
+    if (!a.contains("bones") || !a["bones"].is_object()) return;
+    static const char* const angle[] = {"angle"};
+    static const char* const xy[] = {"x", "y"};
+    static const float zero[] = {0.f, 0.f};
+    static const float one[] = {1.f, 1.f};
+    for (auto boneIt = a["bones"].begin(); boneIt != a["bones"].end(); ++boneIt) {
+        int bone = indexByName(bones, boneIt.key());
+        if (bone < 0 || !boneIt->is_object()) {
+            log("SkeletonData: %s: animation %s names an unknown bone %s", path.c_str(),
+                animation.name.c_str(), boneIt.key().c_str());
+            continue;
+        }
+        SkeletonBoneTimeline timeline;
+        timeline.bone = bone;
+        const json& t = *boneIt;
+        if (t.contains("rotate"))
+            readKeys(t["rotate"], 1, angle, zero, 1.f, animation, timeline.rotate);
+        if (t.contains("translate"))
+            readKeys(t["translate"], 2, xy, zero, scale, animation, timeline.translate);
+        if (t.contains("scale")) readKeys(t["scale"], 2, xy, one, 1.f, animation, timeline.scale);
+        animation.bones.push_back(std::move(timeline));
+    }
+}
+
+void readSlotTimelines(const json& a, const std::vector<SkeletonSlotData>& slots,
+                       const std::string& path, SkeletonAnimation& animation) {
+    if (!a.contains("slots") || !a["slots"].is_object()) return;
+    for (auto slotIt = a["slots"].begin(); slotIt != a["slots"].end(); ++slotIt) {
+        int slot = indexByName(slots, slotIt.key());
+        if (slot < 0 || !slotIt->is_object()) {
+            log("SkeletonData: %s: animation %s names an unknown slot %s", path.c_str(),
+                animation.name.c_str(), slotIt.key().c_str());
+            continue;
+        }
+        SkeletonSlotTimeline timeline;
+        timeline.slot = slot;
+        const json& t = *slotIt;
+        if (t.contains("attachment") && t["attachment"].is_array()) {
+            for (const json& k : t["attachment"]) {
+                if (!k.is_object()) continue;
+                SkeletonAttachmentKey key;
+                key.time = std::max(0.f, number(k, "time", 0.f));
+                key.name = text(k, "name");  // null hides the slot
+                animation.duration = std::max(animation.duration, key.time);
+                timeline.attachment.push_back(key);
+            }
+            sortByTime(timeline.attachment);
+        }
+        if (t.contains("color") && t["color"].is_array()) {
+            for (const json& k : t["color"]) {
+                if (!k.is_object()) continue;
+                SkeletonKey key;
+                key.time = std::max(0.f, number(k, "time", 0.f));
+                SkeletonColor c =
+                    parseColor(text(k, "color", "ffffffff"), animation.name + "/" + slotIt.key());
+                key.values[0] = c.r, key.values[1] = c.g;
+                key.values[2] = c.b, key.values[3] = c.a;
+                key.stepped = text(k, "curve") == "stepped";
+                animation.duration = std::max(animation.duration, key.time);
+                timeline.color.push_back(key);
+            }
+            sortByTime(timeline.color);
+        }
+        animation.slots.push_back(std::move(timeline));
+    }
+}
+
+void readAnimations(const json& root, const std::vector<SkeletonBoneData>& bones,
+                    const std::vector<SkeletonSlotData>& slots, float scale,
+                    const std::string& path,
+                    std::map<std::string, SkeletonAnimation, std::less<>>& out) {
+    if (!root.contains("animations") || !root["animations"].is_object()) return;
+    for (auto animIt = root["animations"].begin(); animIt != root["animations"].end(); ++animIt) {
+        SkeletonAnimation animation;
+        animation.name = animIt.key();
+        readBoneTimelines(*animIt, bones, scale, path, animation);
+        readSlotTimelines(*animIt, slots, path, animation);
+        // An explicit duration lets a loop hold still at its end.
+        animation.duration = std::max(animation.duration, number(*animIt, "duration", 0.f));
+        out[animation.name] = std::move(animation);
+    }
+}
+
+}  // namespace
+
 bool SkeletonData::parseSkeleton(const std::string& jsonText, float scale) {
     json root = json::parse(jsonText, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
@@ -222,181 +432,10 @@ bool SkeletonData::parseSkeleton(const std::string& jsonText, float scale) {
         return false;
     }
     try {
-        if (root.contains("bones") && root["bones"].is_array()) {
-            for (const json& b : root["bones"]) {
-                SkeletonBoneData bone;
-                bone.name = text(b, "name");
-                std::string parent = text(b, "parent");
-                if (!parent.empty()) {
-                    bone.parent = findBone(parent);
-                    if (bone.parent < 0) {
-                        log("SkeletonData: %s: bone %s names an unknown or later parent %s",
-                            m_path.c_str(), bone.name.c_str(), parent.c_str());
-                    }
-                }
-                bone.x = number(b, "x", 0.f) * scale;
-                bone.y = number(b, "y", 0.f) * scale;
-                bone.rotation = number(b, "rotation", 0.f);
-                bone.scaleX = number(b, "scaleX", 1.f);
-                bone.scaleY = number(b, "scaleY", 1.f);
-                m_bones.push_back(bone);
-            }
-        }
-        if (m_bones.empty()) {
-            SkeletonBoneData root;
-            root.name = "root";
-            m_bones.push_back(root);
-        }
-
-        if (root.contains("slots") && root["slots"].is_array()) {
-            for (const json& s : root["slots"]) {
-                SkeletonSlotData slot;
-                slot.name = text(s, "name");
-                std::string bone = text(s, "bone");
-                slot.bone = findBone(bone);
-                if (slot.bone < 0) {
-                    log("SkeletonData: %s: slot %s names an unknown bone %s", m_path.c_str(),
-                        slot.name.c_str(), bone.c_str());
-                    slot.bone = 0;
-                }
-                slot.attachment = text(s, "attachment");
-                if (s.contains("color")) slot.color = parseColor(text(s, "color"), slot.name);
-                m_slots.push_back(slot);
-            }
-        }
-
-        if (root.contains("skins") && root["skins"].is_object()) {
-            for (auto skinIt = root["skins"].begin(); skinIt != root["skins"].end(); ++skinIt) {
-                SkeletonSkin& skin = m_skins[skinIt.key()];
-                if (!skinIt->is_object()) continue;
-                for (auto slotIt = skinIt->begin(); slotIt != skinIt->end(); ++slotIt) {
-                    int slot = findSlot(slotIt.key());
-                    if (slot < 0 || !slotIt->is_object()) {
-                        log("SkeletonData: %s: skin %s names an unknown slot %s", m_path.c_str(),
-                            skinIt.key().c_str(), slotIt.key().c_str());
-                        continue;
-                    }
-                    for (auto attIt = slotIt->begin(); attIt != slotIt->end(); ++attIt) {
-                        if (!attIt->is_object()) continue;
-                        const json& a = *attIt;
-                        SkeletonAttachment attachment;
-                        attachment.name = attIt.key();
-                        attachment.region = text(a, "name", attIt.key());
-                        attachment.x = number(a, "x", 0.f) * scale;
-                        attachment.y = number(a, "y", 0.f) * scale;
-                        attachment.rotation = number(a, "rotation", 0.f);
-                        attachment.scaleX = number(a, "scaleX", 1.f);
-                        attachment.scaleY = number(a, "scaleY", 1.f);
-                        attachment.width = number(a, "width", 0.f) * scale;
-                        attachment.height = number(a, "height", 0.f) * scale;
-                        skin[slot][attachment.name] = attachment;
-                    }
-                }
-            }
-        }
-
-        if (root.contains("animations") && root["animations"].is_object()) {
-            for (auto animIt = root["animations"].begin(); animIt != root["animations"].end();
-                 ++animIt) {
-                SkeletonAnimation animation;
-                animation.name = animIt.key();
-                const json& a = *animIt;
-                auto readKeys = [&](const json& keys, int count, const char* const* names,
-                                    const float* fallback, float valueScale,
-                                    std::vector<SkeletonKey>& out) {
-                    if (!keys.is_array()) return;
-                    for (const json& k : keys) {
-                        if (!k.is_object()) continue;
-                        SkeletonKey key;
-                        key.time = std::max(0.f, number(k, "time", 0.f));
-                        for (int v = 0; v < count; ++v) {
-                            key.values[v] = number(k, names[v], fallback[v]) * valueScale;
-                        }
-                        key.stepped = text(k, "curve") == "stepped";
-                        animation.duration = std::max(animation.duration, key.time);
-                        out.push_back(key);
-                    }
-                    std::stable_sort(
-                        out.begin(), out.end(),
-                        [](const SkeletonKey& l, const SkeletonKey& r) { return l.time < r.time; });
-                };
-                if (a.contains("bones") && a["bones"].is_object()) {
-                    for (auto boneIt = a["bones"].begin(); boneIt != a["bones"].end(); ++boneIt) {
-                        int bone = findBone(boneIt.key());
-                        if (bone < 0 || !boneIt->is_object()) {
-                            log("SkeletonData: %s: animation %s names an unknown bone %s",
-                                m_path.c_str(), animation.name.c_str(), boneIt.key().c_str());
-                            continue;
-                        }
-                        SkeletonBoneTimeline timeline;
-                        timeline.bone = bone;
-                        static const char* const angle[] = {"angle"};
-                        static const char* const xy[] = {"x", "y"};
-                        static const float zero[] = {0.f, 0.f};
-                        static const float one[] = {1.f, 1.f};
-                        const json& t = *boneIt;
-                        if (t.contains("rotate"))
-                            readKeys(t["rotate"], 1, angle, zero, 1.f, timeline.rotate);
-                        if (t.contains("translate")) {
-                            readKeys(t["translate"], 2, xy, zero, scale, timeline.translate);
-                        }
-                        if (t.contains("scale"))
-                            readKeys(t["scale"], 2, xy, one, 1.f, timeline.scale);
-                        animation.bones.push_back(std::move(timeline));
-                    }
-                }
-                if (a.contains("slots") && a["slots"].is_object()) {
-                    for (auto slotIt = a["slots"].begin(); slotIt != a["slots"].end(); ++slotIt) {
-                        int slot = findSlot(slotIt.key());
-                        if (slot < 0 || !slotIt->is_object()) {
-                            log("SkeletonData: %s: animation %s names an unknown slot %s",
-                                m_path.c_str(), animation.name.c_str(), slotIt.key().c_str());
-                            continue;
-                        }
-                        SkeletonSlotTimeline timeline;
-                        timeline.slot = slot;
-                        const json& t = *slotIt;
-                        if (t.contains("attachment") && t["attachment"].is_array()) {
-                            for (const json& k : t["attachment"]) {
-                                if (!k.is_object()) continue;
-                                SkeletonAttachmentKey key;
-                                key.time = std::max(0.f, number(k, "time", 0.f));
-                                key.name = text(k, "name");  // null hides the slot
-                                animation.duration = std::max(animation.duration, key.time);
-                                timeline.attachment.push_back(key);
-                            }
-                            std::stable_sort(
-                                timeline.attachment.begin(), timeline.attachment.end(),
-                                [](const SkeletonAttachmentKey& l, const SkeletonAttachmentKey& r) {
-                                    return l.time < r.time;
-                                });
-                        }
-                        if (t.contains("color") && t["color"].is_array()) {
-                            for (const json& k : t["color"]) {
-                                if (!k.is_object()) continue;
-                                SkeletonKey key;
-                                key.time = std::max(0.f, number(k, "time", 0.f));
-                                SkeletonColor c = parseColor(text(k, "color", "ffffffff"),
-                                                             animation.name + "/" + slotIt.key());
-                                key.values[0] = c.r, key.values[1] = c.g;
-                                key.values[2] = c.b, key.values[3] = c.a;
-                                key.stepped = text(k, "curve") == "stepped";
-                                animation.duration = std::max(animation.duration, key.time);
-                                timeline.color.push_back(key);
-                            }
-                            std::stable_sort(timeline.color.begin(), timeline.color.end(),
-                                             [](const SkeletonKey& l, const SkeletonKey& r) {
-                                                 return l.time < r.time;
-                                             });
-                        }
-                        animation.slots.push_back(std::move(timeline));
-                    }
-                }
-                // An explicit duration lets a loop hold still at its end.
-                animation.duration = std::max(animation.duration, number(a, "duration", 0.f));
-                m_animations[animation.name] = std::move(animation);
-            }
-        }
+        m_bones = readBones(root, scale, m_path);
+        m_slots = readSlots(root, m_bones, m_path);
+        readSkins(root, m_slots, scale, m_path, m_skins);
+        readAnimations(root, m_bones, m_slots, scale, m_path, m_animations);
     } catch (const json::exception& e) {
         log("SkeletonData: %s is broken: %s", m_path.c_str(), e.what());
         return false;
