@@ -30,6 +30,8 @@ constexpr pollen::Color3B WHITE{255, 255, 255};
 /// The details beside the values (to the next level, rooms, bonus, pieces): small, but still
 /// as large as the prices on the cards.
 constexpr float kDetailScale = 0.8f;
+constexpr const char kSmallFont[] = "fnt_24.fnt";
+constexpr const char kLargeFont[] = "fnt_36_stroke.fnt";
 /// Levels above these are the top ones.
 constexpr int LEVEL_MAX_FROM = 98;
 constexpr int NEST_MAX_FROM = 5;
@@ -89,8 +91,19 @@ HNYStatusLayer::~HNYStatusLayer() = default;
 bool HNYStatusLayer::init() {
     if (!Layer::init()) return false;
     const pollen::Vec2 c = Utils::getCenterPos();
-    const float labelScale = HNYGameManager::sharedInstance()->getScale();
+    addVeil();
+    const pollen::Vec2 nextButton = addCardAndButtons(c);
+    addRateRows(c);
+    addDetailRows(c);
+    addMarks(c);
+    // The bubble points at the leftmost posting button from its left.
+    addHint(c + nextButton + pollen::Vec2(16, -1));
+    // Hidden until the scene shows it.
+    hide();
+    return true;
+}
 
+void HNYStatusLayer::addVeil() {
     pollen::MenuItemSprite* veil = pollen::MenuItemSprite::create(
         pollen::LayerColor::create(pollen::Color4B(0, 0, 0, VEIL_ALPHA)), nullptr, this,
         POLLEN_MENU_SELECTOR(HNYStatusLayer::onCloseClick));
@@ -101,7 +114,9 @@ bool HNYStatusLayer::init() {
     veilMenu->setPosition(0.f, 0.f);
     veilMenu->setTouchPriority(VEIL_TOUCH_PRIORITY);
     addChild(veilMenu, 0, TAG_VEIL_MENU);
+}
 
+pollen::Vec2 HNYStatusLayer::addCardAndButtons(const pollen::Vec2& c) {
     pollen::Sprite* card = pollen::Sprite::createWithSpriteFrameName("game_status_detail.png");
     card->setPosition(c);
     addChild(card, TAG_CARD, TAG_CARD);
@@ -131,67 +146,82 @@ bool HNYStatusLayer::init() {
         slot.x -= POST_BUTTON_STEP;
         m_isSnsEnable = true;
     }
+    return slot;
+}
 
-    auto addLabel = [&](int tag, const char* font, float scale,
-                        const pollen::Vec2& position) -> BitmapFontLabel* {
-        BitmapFontLabel* label = BitmapFontLabel::create("", font);
-        label->setScale(scale * labelScale);
-        label->setAnchorPoint(pollen::Vec2(1.f, 0.f));
-        label->setPosition(position);
-        addChild(label, tag, tag);
-        return label;
-    };
-    const char* small = "fnt_24.fnt";
-    const char* large = "fnt_36_stroke.fnt";
-    BitmapFontLabel* beeRate = addLabel(TAG_BEE_RATE, large, 1.f, c + pollen::Vec2(62, 77.5f));
+BitmapFontLabel* HNYStatusLayer::addStatusLabel(int tag, const char* font, float scale,
+                                                const pollen::Vec2& position) {
+    BitmapFontLabel* label = BitmapFontLabel::create("", font);
+    label->setScale(scale * HNYGameManager::sharedInstance()->getScale());
+    label->setAnchorPoint(pollen::Vec2(1.f, 0.f));
+    label->setPosition(position);
+    addChild(label, tag, tag);
+    return label;
+}
+
+pollen::Sprite* HNYStatusLayer::addStatusMark(int tag, const char* frame,
+                                              const pollen::Vec2& anchor,
+                                              const pollen::Vec2& position) {
+    pollen::Sprite* mark = pollen::Sprite::createWithSpriteFrameName(frame);
+    mark->setAnchorPoint(anchor);
+    mark->setPosition(position);
+    addChild(mark, tag, tag);
+    return mark;
+}
+
+void HNYStatusLayer::addRateRows(const pollen::Vec2& c) {
+    BitmapFontLabel* beeRate =
+        addStatusLabel(TAG_BEE_RATE, kLargeFont, 1.f, c + pollen::Vec2(62, 77.5f));
     beeRate->setColor(WHITE);
-    addLabel(TAG_BEE_COUNT, small, 0.7f, beeRate->getPosition() + pollen::Vec2(57, 3));
-    BitmapFontLabel* itemRate =
-        addLabel(TAG_ITEM_RATE, large, 1.f, beeRate->getPosition() + pollen::Vec2(0, -34));
+    addStatusLabel(TAG_BEE_COUNT, kSmallFont, 0.7f, beeRate->getPosition() + pollen::Vec2(57, 3));
+    BitmapFontLabel* itemRate = addStatusLabel(TAG_ITEM_RATE, kLargeFont, 1.f,
+                                               beeRate->getPosition() + pollen::Vec2(0, -34));
     itemRate->setColor(WHITE);
-    addLabel(TAG_ITEM_COUNT, small, 0.7f, itemRate->getPosition() + pollen::Vec2(57, 3));
+    addStatusLabel(TAG_ITEM_COUNT, kSmallFont, 0.7f, itemRate->getPosition() + pollen::Vec2(57, 3));
+}
 
+void HNYStatusLayer::addDetailRows(const pollen::Vec2& c) {
     // Each value with its detail 45 points to the right, in rows down the card.
-    BitmapFontLabel* level = addLabel(TAG_LEVEL, small, 1.f, c + pollen::Vec2(76, 10.5f));
-    addLabel(TAG_NEXT_EXP, small, kDetailScale, level->getPosition() + pollen::Vec2(45, 0));
-    BitmapFontLabel* nest =
-        addLabel(TAG_NEST_LEVEL, small, 1.f, level->getPosition() + pollen::Vec2(0, -24));
-    addLabel(TAG_ROOM, small, kDetailScale, nest->getPosition() + pollen::Vec2(45, 0));
-    BitmapFontLabel* ground =
-        addLabel(TAG_GROUND_LEVEL, small, 1.f, nest->getPosition() + pollen::Vec2(0, -24));
-    addLabel(TAG_GROUND_RATE, small, kDetailScale, ground->getPosition() + pollen::Vec2(45, 0));
+    BitmapFontLabel* level =
+        addStatusLabel(TAG_LEVEL, kSmallFont, 1.f, c + pollen::Vec2(76, 10.5f));
+    addStatusLabel(TAG_NEXT_EXP, kSmallFont, kDetailScale,
+                   level->getPosition() + pollen::Vec2(45, 0));
+    BitmapFontLabel* nest = addStatusLabel(TAG_NEST_LEVEL, kSmallFont, 1.f,
+                                           level->getPosition() + pollen::Vec2(0, -24));
+    addStatusLabel(TAG_ROOM, kSmallFont, kDetailScale, nest->getPosition() + pollen::Vec2(45, 0));
+    BitmapFontLabel* ground = addStatusLabel(TAG_GROUND_LEVEL, kSmallFont, 1.f,
+                                             nest->getPosition() + pollen::Vec2(0, -24));
+    addStatusLabel(TAG_GROUND_RATE, kSmallFont, kDetailScale,
+                   ground->getPosition() + pollen::Vec2(45, 0));
     BitmapFontLabel* diamond =
-        addLabel(TAG_DIAMOND, small, 1.f, ground->getPosition() + pollen::Vec2(0, -31));
-    addLabel(TAG_DIAMOND_PIECE, small, kDetailScale, diamond->getPosition() + pollen::Vec2(45, 0));
+        addStatusLabel(TAG_DIAMOND, kSmallFont, 1.f, ground->getPosition() + pollen::Vec2(0, -31));
+    addStatusLabel(TAG_DIAMOND_PIECE, kSmallFont, kDetailScale,
+                   diamond->getPosition() + pollen::Vec2(45, 0));
     BitmapFontLabel* honey =
-        addLabel(TAG_HONEY, small, 1.f, diamond->getPosition() + pollen::Vec2(45, -20));
-    addLabel(TAG_PLAY_TIME, small, 1.f, honey->getPosition() + pollen::Vec2(0, -29));
+        addStatusLabel(TAG_HONEY, kSmallFont, 1.f, diamond->getPosition() + pollen::Vec2(45, -20));
+    addStatusLabel(TAG_PLAY_TIME, kSmallFont, 1.f, honey->getPosition() + pollen::Vec2(0, -29));
+}
 
-    auto addMark = [&](int tag, const char* frame, const pollen::Vec2& anchor,
-                       const pollen::Vec2& position) -> pollen::Sprite* {
-        pollen::Sprite* mark = pollen::Sprite::createWithSpriteFrameName(frame);
-        mark->setAnchorPoint(anchor);
-        mark->setPosition(position);
-        addChild(mark, tag, tag);
-        return mark;
-    };
+void HNYStatusLayer::addMarks(const pollen::Vec2& c) {
+    auto rowY = [this](int tag) { return getChildByTag(tag)->getPositionY(); };
     const pollen::Vec2 centred(0.5f, 0.5f);
     const pollen::Vec2 left(0.f, 0.5f);
-    pollen::Sprite* beeMedal = addMark(TAG_BEE_MEDAL, "game_medal_01.png", centred,
-                                       pollen::Vec2(c.x - 28 + 23, beeRate->getPositionY() + 12));
-    addMark(TAG_ITEM_MEDAL, "game_medal_01.png", centred,
-            pollen::Vec2(beeMedal->getPositionX(), itemRate->getPositionY() + 12));
-    pollen::Sprite* levelMax =
-        addMark(TAG_LEVEL_MAX, "game_status_detail_max.png", left,
-                pollen::Vec2(beeMedal->getPositionX() - 23, level->getPositionY() + 7));
-    addMark(TAG_NEST_MAX, "game_status_detail_max.png", left,
-            pollen::Vec2(levelMax->getPositionX(), nest->getPositionY() + 7));
-    addMark(TAG_GROUND_MAX, "game_status_detail_max.png", left,
-            pollen::Vec2(levelMax->getPositionX(), ground->getPositionY() + 7));
+    pollen::Sprite* beeMedal = addStatusMark(TAG_BEE_MEDAL, "game_medal_01.png", centred,
+                                             pollen::Vec2(c.x - 28 + 23, rowY(TAG_BEE_RATE) + 12));
+    addStatusMark(TAG_ITEM_MEDAL, "game_medal_01.png", centred,
+                  pollen::Vec2(beeMedal->getPositionX(), rowY(TAG_ITEM_RATE) + 12));
+    const float maxX = beeMedal->getPositionX() - 23;
+    addStatusMark(TAG_LEVEL_MAX, "game_status_detail_max.png", left,
+                  pollen::Vec2(maxX, rowY(TAG_LEVEL) + 7));
+    addStatusMark(TAG_NEST_MAX, "game_status_detail_max.png", left,
+                  pollen::Vec2(maxX, rowY(TAG_NEST_LEVEL) + 7));
+    addStatusMark(TAG_GROUND_MAX, "game_status_detail_max.png", left,
+                  pollen::Vec2(maxX, rowY(TAG_GROUND_LEVEL) + 7));
+}
 
-    // The bubble points at the leftmost posting button from its left.
-    pollen::Sprite* hint = addMark(TAG_HINT, "game_sns_comment_r.png", pollen::Vec2(1.f, 0.5f),
-                                   c + slot + pollen::Vec2(16, -1));
+void HNYStatusLayer::addHint(const pollen::Vec2& position) {
+    pollen::Sprite* hint =
+        addStatusMark(TAG_HINT, "game_sns_comment_r.png", pollen::Vec2(1.f, 0.5f), position);
     hint->setOpacity(HINT_OPACITY);
     hint->setVisible(m_isSnsEnable);
     const pollen::Vec2 down(0.f, -3.f);
@@ -200,9 +230,6 @@ bool HNYStatusLayer::init() {
         pollen::MoveBy::create(0.2f, down), pollen::MoveBy::create(0.2f, up),
         pollen::MoveBy::create(0.2f, down), pollen::MoveBy::create(0.2f, up),
         pollen::DelayTime::create(8.f))));
-    // Hidden until the scene shows it.
-    hide();
-    return true;
 }
 
 BitmapFontLabel* HNYStatusLayer::getLabel(int tag) const {

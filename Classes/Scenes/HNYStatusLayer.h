@@ -7,6 +7,9 @@
 #include "core/Layer.h"
 
 class BitmapFontLabel;
+namespace pollen {
+class Sprite;
+}
 
 class HNYStatusLayer : public pollen::Layer {
 public:
@@ -63,5 +66,20 @@ public:
     static std::string getPlayTimeText(long seconds);
 
 private:
+    // The panel's parts, built in this order by init.
+    void addVeil();
+    /// The card, its close button and the posting buttons; returns the place a further
+    /// posting button would take (the hint points at the last one from there).
+    pollen::Vec2 addCardAndButtons(const pollen::Vec2& centre);
+    void addRateRows(const pollen::Vec2& centre);
+    void addDetailRows(const pollen::Vec2& centre);
+    /// Medals and "max" marks, beside the rows they belong to.
+    void addMarks(const pollen::Vec2& centre);
+    void addHint(const pollen::Vec2& position);
+    BitmapFontLabel* addStatusLabel(int tag, const char* font, float scale,
+                                    const pollen::Vec2& position);
+    pollen::Sprite* addStatusMark(int tag, const char* frame, const pollen::Vec2& anchor,
+                                  const pollen::Vec2& position);
+
     bool m_isSnsEnable = false;
 };
