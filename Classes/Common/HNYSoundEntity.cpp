@@ -5,13 +5,8 @@ HNYSoundEntity* HNYSoundEntity::create() {
 }
 
 HNYSoundEntity* HNYSoundEntity::createWithFileName(const std::string& fileName) {
-    auto* entity = new HNYSoundEntity();
-    if (!entity->initWithFileName(fileName)) {
-        delete entity;
-        return nullptr;
-    }
-    entity->autorelease();
-    return entity;
+    return pollen::createWith<HNYSoundEntity>(
+        [&](HNYSoundEntity* made) { return made->initWithFileName(fileName); });
 }
 
 bool HNYSoundEntity::initWithFileName(const std::string& fileName) {

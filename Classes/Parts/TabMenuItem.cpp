@@ -16,13 +16,8 @@ pollen::Scale9Sprite* createOverlay(const char* frameName, float itemWidth) {
 
 TabMenuItem* TabMenuItem::create(pollen::Node* image, pollen::Ref* target,
                                  pollen::SEL_MenuHandler selector) {
-    auto* item = new TabMenuItem();
-    if (!item->initWithSprite(image, target, selector)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return pollen::createWith<TabMenuItem>(
+        [&](TabMenuItem* made) { return made->initWithSprite(image, target, selector); });
 }
 
 bool TabMenuItem::initWithSprite(pollen::Node* image, pollen::Ref* target,

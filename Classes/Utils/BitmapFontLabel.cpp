@@ -21,12 +21,10 @@ BitmapFontLabel* BitmapFontLabel::create(const std::string& text, const std::str
 BitmapFontLabel* BitmapFontLabel::create(const std::string& text, const std::string& fontFile,
                                          float width, pollen::TextAlignment alignment,
                                          const pollen::Vec2& imageOffset) {
-    auto* label = new BitmapFontLabel();
-    if (!label->initWithString(text, fontFile, width, alignment, imageOffset)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
+    BitmapFontLabel* label = pollen::createWith<BitmapFontLabel>([&](BitmapFontLabel* made) {
+        return made->initWithString(text, fontFile, width, alignment, imageOffset);
+    });
+    if (!label) return nullptr;
     label->setColor(DEFAULT_COLOR);
     return label;
 }

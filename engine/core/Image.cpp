@@ -132,23 +132,11 @@ bool decodeAnyPng(const uint8_t* bytes, size_t size, const std::string& what, in
 }  // namespace
 
 Image* Image::createWithFile(const std::string& path) {
-    Image* image = new Image();
-    if (image->initWithFile(path)) {
-        image->autorelease();
-        return image;
-    }
-    delete image;
-    return nullptr;
+    return createWith<Image>([&](Image* image) { return image->initWithFile(path); });
 }
 
 Image* Image::createWithData(const std::vector<uint8_t>& bytes, const std::string& what) {
-    Image* image = new Image();
-    if (image->initWithData(bytes, what)) {
-        image->autorelease();
-        return image;
-    }
-    delete image;
-    return nullptr;
+    return createWith<Image>([&](Image* image) { return image->initWithData(bytes, what); });
 }
 
 bool Image::decodePng(const uint8_t* bytes, size_t size, const std::string& what, int& width,

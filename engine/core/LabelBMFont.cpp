@@ -120,13 +120,9 @@ LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fnt
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextAlignment alignment, const Vec2& imageOffset) {
-    auto* label = new LabelBMFont();
-    if (label->initWithString(text, fntFile, width, alignment, imageOffset)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createWith<LabelBMFont>([&](LabelBMFont* label) {
+        return label->initWithString(text, fntFile, width, alignment, imageOffset);
+    });
 }
 
 LabelBMFont* LabelBMFont::create() {

@@ -8,13 +8,8 @@ namespace pollen {
 namespace {
 
 LayerColor* make(const Color4B& color, const Size& size) {
-    LayerColor* layer = new LayerColor();
-    if (layer->initWithColor(color, size.width, size.height)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith<LayerColor>(
+        [&](LayerColor* layer) { return layer->initWithColor(color, size.width, size.height); });
 }
 
 }  // namespace

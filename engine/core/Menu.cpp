@@ -13,13 +13,7 @@ Menu* Menu::create() {
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    Menu* menu = new Menu();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createWith<Menu>([&](Menu* menu) { return menu->initWithArray(items); });
 }
 
 bool Menu::init() {

@@ -68,13 +68,8 @@ Rect MenuItem::rect() const {
 namespace {
 
 MenuItemSprite* makeSpriteItem(Node* normal, Node* selected, Node* disabled) {
-    MenuItemSprite* item = new MenuItemSprite();
-    if (item->initWithImages(normal, selected, disabled)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createWith<MenuItemSprite>(
+        [&](MenuItemSprite* item) { return item->initWithImages(normal, selected, disabled); });
 }
 
 }  // namespace

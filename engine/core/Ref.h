@@ -88,17 +88,25 @@ private:
     T* m_ptr = nullptr;
 };
 
-/// Two-phase creation: `T::create(args...)` is usually `createWithInit<T>(args...)`. Runs
-/// `init(args...)` and returns the object autoreleased, or null when init fails.
-template <typename T, typename... Args>
-T* createWithInit(Args&&... args) {
+/// Two-phase creation with any init: `createWith<Menu>([&](Menu* m) { return
+/// m->initWithArray(items); })` makes the object, runs `init` on it and returns it autoreleased,
+/// or null (the object deleted) when init fails.
+template <typename T, typename Init>
+T* createWith(Init&& init) {
     T* object = new T();
-    if (object->init(std::forward<Args>(args)...)) {
+    if (init(object)) {
         object->autorelease();
         return object;
     }
     delete object;
     return nullptr;
+}
+
+/// Two-phase creation: `T::create(args...)` is usually `createWithInit<T>(args...)`, which runs
+/// `init(args...)`.
+template <typename T, typename... Args>
+T* createWithInit(Args&&... args) {
+    return createWith<T>([&](T* object) { return object->init(std::forward<Args>(args)...); });
 }
 
 }  // namespace pollen

@@ -12,13 +12,7 @@ Array* Array::create() {
 }
 
 Array* Array::createWithCapacity(unsigned int capacity) {
-    Array* array = new Array();
-    if (!array->initWithCapacity(capacity)) {
-        delete array;
-        return nullptr;
-    }
-    array->autorelease();
-    return array;
+    return createWith<Array>([&](Array* made) { return made->initWithCapacity(capacity); });
 }
 
 Array::~Array() {

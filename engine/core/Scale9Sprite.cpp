@@ -18,13 +18,8 @@ float contentScale() {
 }
 
 Scale9Sprite* make(SpriteFrame* frame, const Rect& capInsets) {
-    auto* sprite = new Scale9Sprite();
-    if (sprite->initWithSpriteFrame(frame, capInsets)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createWith<Scale9Sprite>(
+        [&](Scale9Sprite* sprite) { return sprite->initWithSpriteFrame(frame, capInsets); });
 }
 
 }  // namespace

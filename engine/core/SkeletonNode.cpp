@@ -68,13 +68,7 @@ SkeletonNode* SkeletonNode::createWithFile(const std::string& jsonFile,
 }
 
 SkeletonNode* SkeletonNode::createWithData(SkeletonData* data) {
-    auto* node = new SkeletonNode();
-    if (node->initWithData(data)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith<SkeletonNode>([&](SkeletonNode* node) { return node->initWithData(data); });
 }
 
 SkeletonNode::SkeletonNode() = default;

@@ -7,23 +7,13 @@
 namespace pollen {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, unsigned int capacity) {
-    SpriteBatchNode* node = new SpriteBatchNode();
-    if (node->initWithFile(file, capacity)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith<SpriteBatchNode>(
+        [&](SpriteBatchNode* node) { return node->initWithFile(file, capacity); });
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned int capacity) {
-    SpriteBatchNode* node = new SpriteBatchNode();
-    if (node->initWithTexture(texture, capacity)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith<SpriteBatchNode>(
+        [&](SpriteBatchNode* node) { return node->initWithTexture(texture, capacity); });
 }
 
 bool SpriteBatchNode::initWithFile(const std::string& file, unsigned int capacity) {

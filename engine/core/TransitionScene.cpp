@@ -33,13 +33,8 @@ private:
 
 template <typename T>
 T* createTransition(float duration, Scene* scene) {
-    T* transition = new T();
-    if (transition->initWithDuration(duration, scene)) {
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
+    return createWith<T>(
+        [&](T* transition) { return transition->initWithDuration(duration, scene); });
 }
 
 }  // namespace
@@ -148,13 +143,9 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    TransitionFade* transition = new TransitionFade();
-    if (transition->initWithDuration(duration, scene, color)) {
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
+    return createWith<TransitionFade>([&](TransitionFade* transition) {
+        return transition->initWithDuration(duration, scene, color);
+    });
 }
 
 bool TransitionFade::initWithDuration(float duration, Scene* scene) {
