@@ -184,23 +184,23 @@ void BaseBeeSprite::tick() {
     m_isTimeUpdate = false;
 }
 
-int BaseBeeSprite::computeState(double t, double d, double e, bool energyRunning,
+int BaseBeeSprite::computeState(double total, double interval, double elapsed, bool energyRunning,
                                 bool& tired) const {
     const bool catchUp = m_isTimeUpdate;
     const int state = m_state;
     const int flyingBack = state <= BEE_STATE_COLLECTING ? BEE_STATE_COLLECTING_OUT : state;
     const int flyingOut = state <= BEE_STATE_GROW_CHILD ? BEE_STATE_COLLECT_OUT : state;
 
-    if (isAtLeast(t, 1.1 * d)) {
-        if (!energyRunning && !m_isTired && e >= d + kTiredAfterSeconds) tired = true;
+    if (isAtLeast(total, 1.1 * interval)) {
+        if (!energyRunning && !m_isTired && elapsed >= interval + kTiredAfterSeconds) tired = true;
         return catchUp ? BEE_STATE_COLLECTED : flyingBack;
     }
-    if (isAtLeast(t, d)) return catchUp ? BEE_STATE_COLLECTED_IN : flyingBack;
-    if (isAtLeast(t, d - kCollectingOutLead)) return flyingBack;
-    if (isAtLeast(t, 0.7 * d)) return catchUp ? BEE_STATE_COLLECTING : flyingOut;
-    if (isAtLeast(t, 0.6 * d)) return catchUp ? BEE_STATE_COLLECTING_IN : flyingOut;
-    if (isAtLeast(t, 0.6 * d - kCollectOutLead)) return flyingOut;
-    if (isAtLeast(t, 0.2 * d)) return BEE_STATE_GROW_CHILD;
+    if (isAtLeast(total, interval)) return catchUp ? BEE_STATE_COLLECTED_IN : flyingBack;
+    if (isAtLeast(total, interval - kCollectingOutLead)) return flyingBack;
+    if (isAtLeast(total, 0.7 * interval)) return catchUp ? BEE_STATE_COLLECTING : flyingOut;
+    if (isAtLeast(total, 0.6 * interval)) return catchUp ? BEE_STATE_COLLECTING_IN : flyingOut;
+    if (isAtLeast(total, 0.6 * interval - kCollectOutLead)) return flyingOut;
+    if (isAtLeast(total, 0.2 * interval)) return BEE_STATE_GROW_CHILD;
     return BEE_STATE_GROW_BABY;
 }
 

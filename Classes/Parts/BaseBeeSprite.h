@@ -123,7 +123,11 @@ private:
     void onRunByeByeEnd();
 
     void tick();
-    int computeState(double t, double d, double e, bool energyRunning, bool& tired) const;
+    /// The stage a buzzkin of this age is in: `total` its effective age (boosts and taps
+    /// counted), `interval` its species' trip, `elapsed` the real time since birth. Sets
+    /// `tired` when it has waited long enough without an energy boost running.
+    int computeState(double total, double interval, double elapsed, bool energyRunning,
+                     bool& tired) const;
     void changeState(int state);
     void updateOrder();
     void updateScale(float scale);

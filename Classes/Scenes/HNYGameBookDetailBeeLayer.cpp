@@ -86,6 +86,10 @@ bool HNYGameBookDetailBeeLayer::init() {
     return true;
 }
 
+void HNYGameBookDetailBeeLayer::setBeeEt(BeeDataEntity* beeEt) {
+    m_beeEt = beeEt;
+}
+
 BitmapFontLabel* HNYGameBookDetailBeeLayer::getLabel(int tag) const {
     return getBookDetailLabel(this, tag);
 }

@@ -40,7 +40,7 @@ public:
     bool init() override;
 
     virtual BeeDataEntity* getBeeEt() const { return m_beeEt.get(); }
-    virtual void setBeeEt(BeeDataEntity* beeEt) { m_beeEt = beeEt; }
+    virtual void setBeeEt(BeeDataEntity* beeEt);
     virtual void show();
     virtual void hide();
     /// Fills the view with the species and clears (and stores) its new mark.

@@ -52,6 +52,10 @@ bool HNYGameBookDetailItemLayer::init() {
     return true;
 }
 
+void HNYGameBookDetailItemLayer::settreEt(TreasureDataEntity* treEt) {
+    m_treEt = treEt;
+}
+
 BitmapFontLabel* HNYGameBookDetailItemLayer::getLabel(int tag) const {
     return getBookDetailLabel(this, tag);
 }

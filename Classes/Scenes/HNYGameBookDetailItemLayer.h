@@ -26,7 +26,7 @@ public:
     bool init() override;
 
     virtual TreasureDataEntity* gettreEt() const { return m_treEt.get(); }
-    virtual void settreEt(TreasureDataEntity* treEt) { m_treEt = treEt; }
+    virtual void settreEt(TreasureDataEntity* treEt);
     virtual void show();
     virtual void hide();
     /// Fills the view with the item and clears (and stores) its new mark.

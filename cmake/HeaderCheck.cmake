@@ -1,0 +1,26 @@
+# Every header compiles on its own: one translation unit per header that includes only it, so a
+# header that leans on what its includers happened to include first fails the build.
+set(header_globs engine/core/*.h engine/backend/headless/*.h engine/backend/jni/*.h
+                 Classes/*/*.h jni/*.h desktop/*.h)
+if(BUZZKIN_BUILD_GLES)
+  list(APPEND header_globs engine/backend/gles/*.h)
+endif()
+if(BUZZKIN_BUILD_WINDOW)
+  list(APPEND header_globs engine/backend/sdl/*.h)
+endif()
+list(TRANSFORM header_globs PREPEND ${PROJECT_SOURCE_DIR}/)
+file(GLOB checked_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${header_globs})
+# The spans' instruction sets are included only on the processors that have them.
+list(FILTER checked_headers EXCLUDE REGEX "SoftwareSpans(Sse2|Neon)\\.h$")
+if(NOT BUZZKIN_BUILD_WINDOW)
+  list(FILTER checked_headers EXCLUDE REGEX "^desktop/(PlayCommand|PlaySession|SessionRecorder)\\.h$")
+endif()
+set(header_units)
+foreach(header ${checked_headers})
+  string(MAKE_C_IDENTIFIER ${header} unit)
+  set(unit ${CMAKE_BINARY_DIR}/header-check/${unit}.cpp)
+  file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${PROJECT_SOURCE_DIR}/${header}\"\n")
+  list(APPEND header_units ${unit})
+endforeach()
+add_library(header_check OBJECT ${header_units})
+target_link_libraries(header_check PRIVATE buzzkin_desktop)
