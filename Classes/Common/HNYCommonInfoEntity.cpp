@@ -46,7 +46,7 @@ int loadBoundedInt(const std::string& fullKey, int current) {
 }
 
 // Rooms allowed for nest levels 1 to 6.
-constexpr int kMaxRoomByNestLevel[] = {4, 7, 10, 13, 16, 20};
+constexpr int MAX_ROOM_BY_NEST_LEVEL[] = {4, 7, 10, 13, 16, 20};
 
 }  // namespace
 
@@ -152,7 +152,7 @@ bool HNYCommonInfoEntity::addNestLevel() {
 
 int HNYCommonInfoEntity::getMaxRoom() const {
     if (m_nestLevel < 1 || m_nestLevel > 6) return 0;
-    return kMaxRoomByNestLevel[m_nestLevel - 1];
+    return MAX_ROOM_BY_NEST_LEVEL[m_nestLevel - 1];
 }
 
 bool HNYCommonInfoEntity::addRoom() {

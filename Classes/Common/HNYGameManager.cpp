@@ -22,8 +22,8 @@ HNYGameManager* s_sharedInstance = nullptr;
 #ifndef BUZZKIN_STORE_LINK_ANDROID
 #define BUZZKIN_STORE_LINK_ANDROID ""
 #endif
-constexpr const char kStoreLinkIos[] = BUZZKIN_STORE_LINK_IOS;
-constexpr const char kStoreLinkAndroid[] = BUZZKIN_STORE_LINK_ANDROID;
+constexpr const char STORE_LINK_IOS[] = BUZZKIN_STORE_LINK_IOS;
+constexpr const char STORE_LINK_ANDROID[] = BUZZKIN_STORE_LINK_ANDROID;
 
 }  // namespace
 
@@ -140,15 +140,15 @@ void HNYGameManager::onEndPurchase(pollen::Ref* object) {
 
 std::string HNYGameManager::getSnsComment(bool withRate, const std::string& text) const {
     const float rate = withRate ? BeeDataManager::sharedInstance()->getCollectRate() : 0.f;
-    return composeSnsComment(text, withRate, rate, kStoreLinkIos, kStoreLinkAndroid);
+    return composeSnsComment(text, withRate, rate, STORE_LINK_IOS, STORE_LINK_ANDROID);
 }
 
 const char* HNYGameManager::getStoreLinkIos() {
-    return kStoreLinkIos;
+    return STORE_LINK_IOS;
 }
 
 const char* HNYGameManager::getStoreLinkAndroid() {
-    return kStoreLinkAndroid;
+    return STORE_LINK_ANDROID;
 }
 
 std::string HNYGameManager::composeSnsComment(const std::string& text, bool withRate,

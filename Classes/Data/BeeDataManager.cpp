@@ -44,7 +44,7 @@ struct SpeciesRow {
 
 // Levels 100 (species 14, 25, 34) are above the top player level: only the secret recipes
 // bought with diamonds release them.
-const SpeciesRow kSpecies[] = {
+const SpeciesRow SPECIES[] = {
     // clang-format off
     // id, name, rare, interval (s), recipe: level, honey, item id, item count;
     // items brought {item id, %, release count}, get-percent list (one draw each), status:
@@ -136,7 +136,7 @@ void BeeDataManager::purgeSharedInstance() {
 bool BeeDataManager::init() {
     if (!DataManager::init()) return false;
     m_createList.clear();
-    for (const SpeciesRow& row : kSpecies) addData(createSpecies(row));
+    for (const SpeciesRow& row : SPECIES) addData(createSpecies(row));
     if (BeeDataEntity* first = getDataAtId(1)) first->setState(BEE_DATA_STATE_COLLECTED);
     return true;
 }

@@ -26,14 +26,14 @@ struct UpgradeStep {
 };
 
 // Indexed by the current level - 1; the last step repeats the one before, disabled.
-const UpgradeStep kNestSteps[MAX_UPGRADE_LEVEL] = {
+const UpgradeStep NEST_STEPS[MAX_UPGRADE_LEVEL] = {
     {300, 3}, {800, 10}, {3000, 25}, {6000, 45}, {10000, 65}, {10000, 65},
 };
-const UpgradeStep kGroundSteps[MAX_UPGRADE_LEVEL] = {
+const UpgradeStep GROUND_STEPS[MAX_UPGRADE_LEVEL] = {
     {500, 5}, {2000, 20}, {4000, 35}, {8000, 50}, {15000, 70}, {15000, 70},
 };
 // Price of the next room, indexed by the current room count - 1.
-const unsigned int kRoomPrices[MAX_ROOM] = {
+const unsigned int ROOM_PRICES[MAX_ROOM] = {
     100,  100,  100,  100,  150,  200,  300,  500,   800,   1200,
     1800, 2500, 3500, 4500, 5500, 6800, 8000, 10000, 12000, 15000,
 };
@@ -61,7 +61,7 @@ void updateRooms(ShopDataEntity* entry, const HNYCommonInfoEntity* common) {
     entry->setSubName(pollen::stringFormat("%d個目", std::min(rooms + 1, MAX_ROOM)));
     entry->setLock(rooms >= common->getMaxRoom());
     if (entry->getLock()) entry->setLockComment("空きナシ");
-    if (rooms >= 1 && rooms <= MAX_ROOM) entry->setHoney(kRoomPrices[rooms - 1]);
+    if (rooms >= 1 && rooms <= MAX_ROOM) entry->setHoney(ROOM_PRICES[rooms - 1]);
     if (rooms == MAX_ROOM) {
         // Every room is built: the entry is shown as finished, not as waiting for space.
         entry->setEnable(false);
@@ -129,10 +129,10 @@ void ShopDataManager::updateState(const HNYCommonInfoEntity* common) {
         entry->setLockComment("");
         switch (entry->getId()) {
             case SHOP_ID_NEST:
-                updateUpgrade(entry, common->getNestLevel(), kNestSteps, playerLevel);
+                updateUpgrade(entry, common->getNestLevel(), NEST_STEPS, playerLevel);
                 break;
             case SHOP_ID_GROUND:
-                updateUpgrade(entry, common->getGroundLevel(), kGroundSteps, playerLevel);
+                updateUpgrade(entry, common->getGroundLevel(), GROUND_STEPS, playerLevel);
                 break;
             case SHOP_ID_ROOM:
                 updateRooms(entry, common);

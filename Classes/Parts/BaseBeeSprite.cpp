@@ -30,18 +30,18 @@
 namespace {
 
 // Tiredness comes this long (real time) after the interval is over.
-constexpr double kTiredAfterSeconds = 7200.0;
+constexpr double TIRED_AFTER_SECONDS = 7200.0;
 // The normal tick starts the flight out this long before 0.6 D: its length at normal speed.
-constexpr double kCollectOutLead = 3.2;
+constexpr double COLLECT_OUT_LEAD = 3.2;
 // ... and the flight back this long before D.
-constexpr double kCollectingOutLead = 5.0;
-constexpr double kSecondsPerTap = 0.2;
+constexpr double COLLECTING_OUT_LEAD = 5.0;
+constexpr double SECONDS_PER_TAP = 0.2;
 
 // Drawing order of a buzzkin in the nest bee area: above its room's or spot's order.
-constexpr int kOrderOffset = 12;
+constexpr int ORDER_OFFSET = 12;
 
-const pollen::Vec2 kThrowPoint(100.f, 196.f);
-const pollen::Vec2 kThrowPointTired(55.f, 191.f);
+const pollen::Vec2 THROW_POINT(100.f, 196.f);
+const pollen::Vec2 THROW_POINT_TIRED(55.f, 191.f);
 
 float screenWidth() {
     return Utils::getScreenSize().width;
@@ -147,7 +147,7 @@ void BaseBeeSprite::tick() {
     }
 
     const double total = elapsed + static_cast<double>(boosted) +
-                         kSecondsPerTap * static_cast<double>(m_createEt->getTouchCnt());
+                         SECONDS_PER_TAP * static_cast<double>(m_createEt->getTouchCnt());
     m_elapsedTotal = total;
 
     const TimeEntityArray& energy = common->getTimeEnergyArr();
@@ -192,14 +192,14 @@ int BaseBeeSprite::computeState(double total, double interval, double elapsed, b
     const int flyingOut = state <= BEE_STATE_GROW_CHILD ? BEE_STATE_COLLECT_OUT : state;
 
     if (isAtLeast(total, 1.1 * interval)) {
-        if (!energyRunning && !m_isTired && elapsed >= interval + kTiredAfterSeconds) tired = true;
+        if (!energyRunning && !m_isTired && elapsed >= interval + TIRED_AFTER_SECONDS) tired = true;
         return catchUp ? BEE_STATE_COLLECTED : flyingBack;
     }
     if (isAtLeast(total, interval)) return catchUp ? BEE_STATE_COLLECTED_IN : flyingBack;
-    if (isAtLeast(total, interval - kCollectingOutLead)) return flyingBack;
+    if (isAtLeast(total, interval - COLLECTING_OUT_LEAD)) return flyingBack;
     if (isAtLeast(total, 0.7 * interval)) return catchUp ? BEE_STATE_COLLECTING : flyingOut;
     if (isAtLeast(total, 0.6 * interval)) return catchUp ? BEE_STATE_COLLECTING_IN : flyingOut;
-    if (isAtLeast(total, 0.6 * interval - kCollectOutLead)) return flyingOut;
+    if (isAtLeast(total, 0.6 * interval - COLLECT_OUT_LEAD)) return flyingOut;
     if (isAtLeast(total, 0.2 * interval)) return BEE_STATE_GROW_CHILD;
     return BEE_STATE_GROW_BABY;
 }
@@ -301,7 +301,7 @@ void BaseBeeSprite::updateOrder() {
         case ORDER_TYPE_NEST_BY_ROOM:
             // Retried every tick until the room exists.
             if (RoomSprite* room = getRoomSprite()) {
-                area->reorderChild(this, room->getOrder() + kOrderOffset);
+                area->reorderChild(this, room->getOrder() + ORDER_OFFSET);
                 m_lastOrderType = m_orderType;
             }
             break;
@@ -310,7 +310,7 @@ void BaseBeeSprite::updateOrder() {
             break;
         case ORDER_TYPE_NEST_BY_WAIT:
             if (WaitEntity* wait = getWaitEt()) {
-                area->reorderChild(this, wait->getOrder() + kOrderOffset);
+                area->reorderChild(this, wait->getOrder() + ORDER_OFFSET);
                 m_lastOrderType = m_orderType;
             }
             break;
@@ -580,7 +580,7 @@ bool BaseBeeSprite::runTouch() {
 void BaseBeeSprite::runThrow() {
     if (m_state >= BEE_STATE_THROW) return;
     stopAllActions();
-    const pollen::Vec2 target = m_isTired ? kThrowPointTired : kThrowPoint;
+    const pollen::Vec2 target = m_isTired ? THROW_POINT_TIRED : THROW_POINT;
     const pollen::Vec2 from = getWaitEt() ? getWaitEt()->getPosition() : getPosition();
     const float duration = 3.f * from.distance(target) / (screenWidth() + 50.f);
     runWithSpeed(pollen::Sequence::create(

@@ -7,9 +7,9 @@
 #include "core/Scale9Sprite.h"
 
 namespace {
-constexpr float kBobHeight = 3.f;
-constexpr float kBobDuration = 0.2f;
-constexpr float kBobRest = 1.8f;
+constexpr float BOB_HEIGHT = 3.f;
+constexpr float BOB_DURATION = 0.2f;
+constexpr float BOB_REST = 1.8f;
 }  // namespace
 
 CommentSprite* CommentSprite::create() {
@@ -84,9 +84,9 @@ void CommentSprite::setString(const char* text, int align, int body) {
 
     stopAllActions();
     runAction(pollen::RepeatForever::create(pollen::Sequence::create(
-        pollen::MoveBy::create(kBobDuration, pollen::Vec2(0.f, -kBobHeight)),
-        pollen::MoveBy::create(kBobDuration, pollen::Vec2(0.f, kBobHeight)),
-        pollen::MoveBy::create(kBobDuration, pollen::Vec2(0.f, -kBobHeight)),
-        pollen::MoveBy::create(kBobDuration, pollen::Vec2(0.f, kBobHeight)),
-        pollen::DelayTime::create(kBobRest))));
+        pollen::MoveBy::create(BOB_DURATION, pollen::Vec2(0.f, -BOB_HEIGHT)),
+        pollen::MoveBy::create(BOB_DURATION, pollen::Vec2(0.f, BOB_HEIGHT)),
+        pollen::MoveBy::create(BOB_DURATION, pollen::Vec2(0.f, -BOB_HEIGHT)),
+        pollen::MoveBy::create(BOB_DURATION, pollen::Vec2(0.f, BOB_HEIGHT)),
+        pollen::DelayTime::create(BOB_REST))));
 }

@@ -10,9 +10,9 @@
 #include "core/MenuItem.h"
 
 namespace {
-constexpr float kPopStartScale = 0.8f;
-constexpr float kPopDuration = 0.15f;
-constexpr float kFadeDuration = 0.1f;
+constexpr float POP_START_SCALE = 0.8f;
+constexpr float POP_DURATION = 0.15f;
+constexpr float FADE_DURATION = 0.1f;
 }  // namespace
 
 DialogSprite* DialogSprite::create() {
@@ -65,18 +65,18 @@ void DialogSprite::fadeIn() {
     if (pollen::Sprite* dialog = getDialogSprite()) {
         dialog->stopAllActions();
         dialog->setVisible(true);
-        dialog->setScale(kPopStartScale);
+        dialog->setScale(POP_START_SCALE);
         dialog->setOpacity(0);
         dialog->runAction(pollen::Sequence::create(
             pollen::Spawn::create(
-                pollen::EaseBackOut::create(pollen::ScaleTo::create(kPopDuration, 1.f)),
-                pollen::FadeIn::create(kFadeDuration)),
+                pollen::EaseBackOut::create(pollen::ScaleTo::create(POP_DURATION, 1.f)),
+                pollen::FadeIn::create(FADE_DURATION)),
             pollen::CallFunc::create(this, POLLEN_CALLFUNC_SELECTOR(DialogSprite::onFadeInEnd))));
     }
     if (pollen::MenuItemSprite* veil = getBlackMenuItem()) {
         veil->stopAllActions();
         veil->setOpacity(0);
-        veil->runAction(pollen::FadeIn::create(kFadeDuration));
+        veil->runAction(pollen::FadeIn::create(FADE_DURATION));
     }
 }
 
@@ -92,7 +92,7 @@ void DialogSprite::fadeOut() {
     }
     veil->stopAllActions();
     veil->runAction(pollen::Sequence::create(
-        pollen::FadeOut::create(kFadeDuration),
+        pollen::FadeOut::create(FADE_DURATION),
         pollen::CallFunc::create(this, POLLEN_CALLFUNC_SELECTOR(DialogSprite::onFadeOutEnd))));
 }
 

@@ -13,20 +13,20 @@
 
 namespace {
 
-constexpr int kStampsPerRow = 5;
-constexpr float kStampStepX = 53.f;
-constexpr float kStampStepY = 55.f;
-constexpr float kStampLeft = -106.f;
-constexpr float kStampTop = -15.f;
-constexpr float kOkButtonY = 43.f;
-const pollen::Vec2 kGiftTextPos(215.f, 222.f);
+constexpr int STAMPS_PER_ROW = 5;
+constexpr float STAMP_STEP_X = 53.f;
+constexpr float STAMP_STEP_Y = 55.f;
+constexpr float STAMP_LEFT = -106.f;
+constexpr float STAMP_TOP = -15.f;
+constexpr float OK_BUTTON_Y = 43.f;
+const pollen::Vec2 GIFT_TEXT_POS(215.f, 222.f);
 
 struct PresentLook {
     const char* frame;
     const char* text;
 };
 
-const PresentLook kPresentLooks[] = {
+const PresentLook PRESENT_LOOKS[] = {
     {"game_daily_diamond_01.png", "ダイヤ ×1"},
     {"game_daily_diamond_02.png", "ダイヤ ×2"},
     {"game_daily_diamond_piece_01.png", "ダイヤのかけら ×1"},
@@ -35,7 +35,7 @@ const PresentLook kPresentLooks[] = {
 
 const PresentLook* lookOf(int type) {
     if (type < PRESENT_TYPE_DIAMOND_1 || type > PRESENT_TYPE_DIAMOND_PIECE_2) return nullptr;
-    return &kPresentLooks[type - 1];
+    return &PRESENT_LOOKS[type - 1];
 }
 
 }  // namespace
@@ -63,8 +63,8 @@ bool GiftDialogSprite::init() {
 
     for (int i = 0; i < STAMP_COUNT; ++i) {
         pollen::Sprite* stamp = pollen::Sprite::createWithSpriteFrameName("game_daily_stamp.png");
-        stamp->setPosition(c + pollen::Vec2((i % kStampsPerRow) * kStampStepX + kStampLeft,
-                                            -(i / kStampsPerRow) * kStampStepY + kStampTop));
+        stamp->setPosition(c + pollen::Vec2((i % STAMPS_PER_ROW) * STAMP_STEP_X + STAMP_LEFT,
+                                            -(i / STAMPS_PER_ROW) * STAMP_STEP_Y + STAMP_TOP));
         stamp->setVisible(false);
         dialog->addChild(stamp, TAG_STAMP + i, TAG_STAMP + i);
     }
@@ -73,7 +73,7 @@ bool GiftDialogSprite::init() {
         pollen::Sprite::createWithSpriteFrameName("game_btn_ok_u.png"),
         pollen::Sprite::createWithSpriteFrameName("game_btn_ok_d.png"), this,
         POLLEN_MENU_SELECTOR(GiftDialogSprite::onPopupTapped));
-    ok->setPosition(c.x, kOkButtonY);
+    ok->setPosition(c.x, OK_BUTTON_Y);
     pollen::Menu* menu = pollen::Menu::create();
     menu->setAnchorPoint(pollen::Vec2(0.f, 0.f));
     menu->setPosition(0.f, 0.f);
@@ -89,7 +89,7 @@ bool GiftDialogSprite::init() {
     BitmapFontLabel* text = BitmapFontLabel::create("", "fnt_24.fnt");
     text->setScale(HNYGameManager::sharedInstance()->getScale());
     text->setAnchorPoint(pollen::Vec2(0.5f, 0.5f));
-    text->setPosition(kGiftTextPos);
+    text->setPosition(GIFT_TEXT_POS);
     dialog->addChild(text, TAG_GIFT_TEXT, TAG_GIFT_TEXT);
     return true;
 }

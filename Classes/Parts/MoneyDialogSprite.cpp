@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr float kButtonGap = 8.f;
-constexpr float kButtonY = 20.f;
-constexpr float kMessageY = 139.f;
-constexpr float kPriceRightOfCentre = 45.f;
-constexpr float kPriceY = 94.f;
-const pollen::Vec2 kMoneyFromCentre(134.f, 122.f);
+constexpr float BUTTON_GAP = 8.f;
+constexpr float BUTTON_Y = 20.f;
+constexpr float MESSAGE_Y = 139.f;
+constexpr float PRICE_RIGHT_OF_CENTRE = 45.f;
+constexpr float PRICE_Y = 94.f;
+const pollen::Vec2 MONEY_FROM_CENTRE(134.f, 122.f);
 
 pollen::MenuItemSprite* makeButton(const char* normal, const char* pressed,
                                    MoneyDialogSprite* dialog) {
@@ -47,9 +47,9 @@ bool MoneyDialogSprite::init() {
     pollen::MenuItemSprite* no = makeButton("game_btn_no_u.png", "game_btn_no_d.png", this);
     if (!yes || !no) return false;
     yes->setAnchorPoint(pollen::Vec2(1.f, 0.f));
-    yes->setPosition(size.width * 0.5f - kButtonGap, kButtonY);
+    yes->setPosition(size.width * 0.5f - BUTTON_GAP, BUTTON_Y);
     no->setAnchorPoint(pollen::Vec2(0.f, 0.f));
-    no->setPosition(size.width * 0.5f + kButtonGap, kButtonY);
+    no->setPosition(size.width * 0.5f + BUTTON_GAP, BUTTON_Y);
     pollen::Menu* menu = pollen::Menu::create();
     menu->setPosition(0.f, 0.f);
     menu->setTouchPriority(TOUCH_PRIORITY_BUTTON);
@@ -61,7 +61,7 @@ bool MoneyDialogSprite::init() {
         BitmapFontLabel::create("", "fnt_24.fnt", pollen::LabelBMFont::AUTOMATIC_WIDTH,
                                 pollen::TEXT_ALIGNMENT_CENTER, pollen::Vec2());
     message->setScale(1.2f * labelScale);
-    message->setPosition(size.width * 0.5f, kMessageY);
+    message->setPosition(size.width * 0.5f, MESSAGE_Y);
     dialog->addChild(message, TAG_MESSAGE, TAG_MESSAGE);
 
     pollen::Sprite* icon = pollen::Sprite::create();
@@ -71,14 +71,14 @@ bool MoneyDialogSprite::init() {
     BitmapFontLabel* price = BitmapFontLabel::create("", "fnt_24.fnt");
     price->setScale(labelScale);
     price->setAnchorPoint(pollen::Vec2(1.f, 0.f));
-    price->setPosition(size.width * 0.5f + kPriceRightOfCentre, kPriceY);
+    price->setPosition(size.width * 0.5f + PRICE_RIGHT_OF_CENTRE, PRICE_Y);
     dialog->addChild(price, TAG_PRICE, TAG_PRICE);
 
     // Placed by the screen, not the card, so it stands by the top-right corner of the screen.
     MoneySprite* money = MoneySprite::create();
     if (!money) return false;
     money->setDelegate(this);
-    money->setPosition(Utils::getCenterPos() + kMoneyFromCentre);
+    money->setPosition(Utils::getCenterPos() + MONEY_FROM_CENTRE);
     addChild(money, TAG_MONEY, TAG_MONEY);
     return true;
 }

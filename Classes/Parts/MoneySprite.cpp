@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr const char kFont[] = "fnt_total_score.fnt";
-constexpr const char kCountKey[] = "MoneySprite.count";
-constexpr const char kEndKey[] = "MoneySprite.end";
-constexpr float kDiffRise = 20.f;
+constexpr const char FONT[] = "fnt_total_score.fnt";
+constexpr const char COUNT_KEY[] = "MoneySprite.count";
+constexpr const char END_KEY[] = "MoneySprite.end";
+constexpr float DIFF_RISE = 20.f;
 
 }  // namespace
 
@@ -30,15 +30,15 @@ bool MoneySprite::init() {
     if (!pollen::Sprite::init()) return false;
     const float scale = HNYGameManager::sharedInstance()->getScale();
 
-    pollen::LabelBMFont* money = pollen::LabelBMFont::create("", kFont);
+    pollen::LabelBMFont* money = pollen::LabelBMFont::create("", FONT);
     money->setScale(0.8f * scale);
     money->setAnchorPoint(pollen::Vec2(1.f, 0.f));
     addChild(money, TAG_MONEY, TAG_MONEY);
 
-    pollen::LabelBMFont* diff = pollen::LabelBMFont::create("", kFont);
+    pollen::LabelBMFont* diff = pollen::LabelBMFont::create("", FONT);
     diff->setScale(0.65f * scale);
     diff->setAnchorPoint(pollen::Vec2(1.f, 0.f));
-    diff->setPosition(0.f, kDiffRise);
+    diff->setPosition(0.f, DIFF_RISE);
     diff->setVisible(false);
     addChild(diff, TAG_DIFF, TAG_DIFF);
 
@@ -58,12 +58,12 @@ pollen::LabelBMFont* MoneySprite::getDiffLabel() const {
 }
 
 void MoneySprite::cancelCount() {
-    unschedule(kCountKey);
-    unschedule(kEndKey);
+    unschedule(COUNT_KEY);
+    unschedule(END_KEY);
 }
 
 void MoneySprite::scheduleEnd() {
-    scheduleOnce([this](float) { onUpdateMoneyEnd(); }, END_DELAY, kEndKey);
+    scheduleOnce([this](float) { onUpdateMoneyEnd(); }, END_DELAY, END_KEY);
 }
 
 void MoneySprite::updateMoney(int from, int to) {
@@ -86,7 +86,7 @@ void MoneySprite::updateMoney(int from, int to) {
         diff->setColor(static_cast<int64_t>(to) - from < 1 ? DECREASE_COLOR : INCREASE_COLOR);
         diff->setVisible(true);
     }
-    schedule([this](float) { onUpdateMoney(); }, STEP_INTERVAL, kCountKey);
+    schedule([this](float) { onUpdateMoney(); }, STEP_INTERVAL, COUNT_KEY);
 }
 
 void MoneySprite::onUpdateMoney() {
@@ -108,7 +108,7 @@ void MoneySprite::onUpdateMoney() {
         }
     }
     if (m_step >= STEPS) {
-        unschedule(kCountKey);
+        unschedule(COUNT_KEY);
         scheduleEnd();
     }
 }

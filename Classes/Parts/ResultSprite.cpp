@@ -10,13 +10,13 @@
 #include "core/SpriteBatchNode.h"
 
 namespace {
-constexpr const char kFont[] = "fnt_24.fnt";
-constexpr unsigned int kBatchCapacity = 10;
-const pollen::Vec2 kHoneyPos(72.f, 36.f);
-constexpr float kExpDrop = 10.f;
-constexpr float kItemsDrop = 11.f;
-constexpr float kItemsGap = 2.f;
-constexpr float kItemScale = 0.8f;
+constexpr const char FONT[] = "fnt_24.fnt";
+constexpr unsigned int BATCH_CAPACITY = 10;
+const pollen::Vec2 HONEY_POS(72.f, 36.f);
+constexpr float EXP_DROP = 10.f;
+constexpr float ITEMS_DROP = 11.f;
+constexpr float ITEMS_GAP = 2.f;
+constexpr float ITEM_SCALE = 0.8f;
 }  // namespace
 
 ResultSprite* ResultSprite::create(BeeCollection* collection) {
@@ -32,21 +32,21 @@ bool ResultSprite::init(BeeCollection* collection) {
     const float scale = 0.7f * HNYGameManager::sharedInstance()->getScale();
 
     BitmapFontLabel* honey =
-        BitmapFontLabel::create(pollen::stringFormat("%d", collection->getHoney()), kFont);
+        BitmapFontLabel::create(pollen::stringFormat("%d", collection->getHoney()), FONT);
     honey->setScale(scale);
     honey->setAnchorPoint(pollen::Vec2(1.f, 0.5f));
-    honey->setPosition(kHoneyPos);
+    honey->setPosition(HONEY_POS);
     addChild(honey, TAG_HONEY, TAG_HONEY);
 
     BitmapFontLabel* exp =
-        BitmapFontLabel::create(pollen::stringFormat("%ld", collection->getExp()), kFont);
+        BitmapFontLabel::create(pollen::stringFormat("%ld", collection->getExp()), FONT);
     exp->setScale(scale);
     exp->setAnchorPoint(pollen::Vec2(1.f, 0.5f));
-    exp->setPosition(kHoneyPos - pollen::Vec2(0.f, kExpDrop));
+    exp->setPosition(HONEY_POS - pollen::Vec2(0.f, EXP_DROP));
     addChild(exp, TAG_EXP, TAG_EXP);
 
     pollen::SpriteBatchNode* batch =
-        pollen::SpriteBatchNode::create("game_parts_2.png", kBatchCapacity);
+        pollen::SpriteBatchNode::create("game_parts_2.png", BATCH_CAPACITY);
     batch->setAnchorPoint(pollen::Vec2(1.f, 0.5f));
     const BeeCollection::TreasureArr& items = collection->getTreasureArr();
     int index = 0;
@@ -54,7 +54,7 @@ bool ResultSprite::init(BeeCollection* collection) {
         if (!item) continue;
         pollen::Sprite* icon = pollen::Sprite::createWithSpriteFrameName(
             pollen::stringFormat("game_item_%02d.png", item->getId()));
-        icon->setScale(kItemScale);
+        icon->setScale(ITEM_SCALE);
         icon->setAnchorPoint(pollen::Vec2(0.f, 0.5f));
         icon->setPosition(ITEM_STEP * index, 0.f);
         batch->addChild(icon);
@@ -62,7 +62,7 @@ bool ResultSprite::init(BeeCollection* collection) {
     }
     // The icons end just left of the experience value.
     batch->setPosition(exp->getPosition() +
-                       pollen::Vec2(-ITEM_STEP * index - kItemsGap, -kItemsDrop));
+                       pollen::Vec2(-ITEM_STEP * index - ITEMS_GAP, -ITEMS_DROP));
     addChild(batch, TAG_ITEMS, TAG_ITEMS);
     return true;
 }

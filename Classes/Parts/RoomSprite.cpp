@@ -9,13 +9,13 @@
 int RoomSprite::s_nextId = 1;
 
 namespace {
-const char* const kFrameNone = "game_home_room_none.png";
-const char* const kFrameRoom = "game_home_room.png";
-const char* const kFrameAway = "game_home_sign_01.png";
-const char* const kFrameReturned = "game_home_sign_02.png";
-const char* const kFrameBarFrame = "game_home_room_bar_frame.png";
-const char* const kFrameBar = "game_home_room_bar.png";
-const pollen::Vec2 kBarFramePosition(25.f, 29.f);
+const char* const FRAME_NONE = "game_home_room_none.png";
+const char* const FRAME_ROOM = "game_home_room.png";
+const char* const FRAME_AWAY = "game_home_sign_01.png";
+const char* const FRAME_RETURNED = "game_home_sign_02.png";
+const char* const FRAME_BAR_FRAME = "game_home_room_bar_frame.png";
+const char* const FRAME_BAR = "game_home_room_bar.png";
+const pollen::Vec2 BAR_FRAME_POSITION(25.f, 29.f);
 
 uint8_t colorComponent(int value) {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
@@ -29,22 +29,22 @@ RoomSprite* RoomSprite::create() {
 bool RoomSprite::init() {
     // Sprite::init, not initWithSpriteFrameName: that one calls back into this init.
     if (!pollen::Sprite::init()) return false;
-    setSpriteFrame(kFrameNone);
+    setSpriteFrame(FRAME_NONE);
     m_id = s_nextId++;
 
-    pollen::Sprite* frame = pollen::Sprite::createWithSpriteFrameName(kFrameBarFrame);
+    pollen::Sprite* frame = pollen::Sprite::createWithSpriteFrameName(FRAME_BAR_FRAME);
     // In the room's upper part, above the head of the baby or child that sits in it.
-    frame->setPosition(kBarFramePosition);
+    frame->setPosition(BAR_FRAME_POSITION);
     addChild(frame, TAG_BAR_FRAME, TAG_BAR_FRAME);
 
-    pollen::Sprite* bar = pollen::Sprite::createWithSpriteFrameName(kFrameBar);
+    pollen::Sprite* bar = pollen::Sprite::createWithSpriteFrameName(FRAME_BAR);
     bar->setAnchorPoint(pollen::Vec2(0.f, 0.f));
     bar->setPosition(1.f, 1.f);
     bar->setScaleX(0.f);
     bar->setColor(pollen::Color3B(0, 255, 0));
     frame->addChild(bar, -1, TAG_BAR);
 
-    pollen::Sprite* barBg = pollen::Sprite::createWithSpriteFrameName(kFrameBar);
+    pollen::Sprite* barBg = pollen::Sprite::createWithSpriteFrameName(FRAME_BAR);
     barBg->setAnchorPoint(pollen::Vec2(0.f, 0.f));
     barBg->setPosition(1.f, 1.f);
     barBg->setOpacity(128);
@@ -75,10 +75,10 @@ void RoomSprite::setState(RoomState state) {
             setVisible(false);
             break;
         case ROOM_STATE_UNBUILT:
-            setSpriteFrame(kFrameNone);
+            setSpriteFrame(FRAME_NONE);
             break;
         case ROOM_STATE_EMPTY:
-            setSpriteFrame(kFrameRoom);
+            setSpriteFrame(FRAME_ROOM);
             if (previous != ROOM_STATE_EMPTY) {
                 stopAllActions();
                 setScale(0.9f);
@@ -88,13 +88,13 @@ void RoomSprite::setState(RoomState state) {
             }
             break;
         case ROOM_STATE_OCCUPIED:
-            setSpriteFrame(kFrameRoom);
+            setSpriteFrame(FRAME_ROOM);
             break;
         case ROOM_STATE_AWAY:
-            setSpriteFrame(kFrameAway);
+            setSpriteFrame(FRAME_AWAY);
             break;
         case ROOM_STATE_RETURNED:
-            setSpriteFrame(kFrameReturned);
+            setSpriteFrame(FRAME_RETURNED);
             break;
     }
 

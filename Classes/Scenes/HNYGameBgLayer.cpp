@@ -15,19 +15,19 @@
 
 namespace {
 
-constexpr const char kAtlasPicture[] = "game_parts_1.png";
-constexpr unsigned int kBackBatchCapacity = 30;
-constexpr unsigned int kFrontBatchCapacity = 5;
-constexpr uint8_t kCloudOpacity = 128;
+constexpr const char ATLAS_PICTURE[] = "game_parts_1.png";
+constexpr unsigned int BACK_BATCH_CAPACITY = 30;
+constexpr unsigned int FRONT_BATCH_CAPACITY = 5;
+constexpr uint8_t CLOUD_OPACITY = 128;
 
 // Lower and upper sky of each type: the upper one is the sky of the period that follows.
-constexpr const char* kSkyFrames[3][2] = {
+constexpr const char* SKY_FRAMES[3][2] = {
     {"game_bg_sky_01.png", "game_bg_sky_02.png"},
     {"game_bg_sky_02.png", "game_bg_sky_03.png"},
     {"game_bg_sky_03.png", "game_bg_sky_01.png"},
 };
 
-constexpr float kFlowerPositions[HNYGameBgLayer::FLOWER_COUNT][2] = {
+constexpr float FLOWER_POSITIONS[HNYGameBgLayer::FLOWER_COUNT][2] = {
     {-2.f, 0.f}, {78.f, 2.f}, {158.f, 2.f}, {238.f, 0.f}};
 
 bool isShortScreen() {
@@ -84,20 +84,20 @@ bool HNYGameBgLayer::init() {
     m_windowWidth = win.width;
 
     pollen::SpriteBatchNode* back =
-        pollen::SpriteBatchNode::create(kAtlasPicture, kBackBatchCapacity);
+        pollen::SpriteBatchNode::create(ATLAS_PICTURE, BACK_BATCH_CAPACITY);
     addChild(back, TAG_BATCH_BACK, TAG_BATCH_BACK);
-    addSprite(back, kSkyFrames[SKY_TYPE_DAY][0], TAG_SKY_LOWER, center);
-    addSprite(back, kSkyFrames[SKY_TYPE_DAY][0], TAG_SKY_UPPER, center);
+    addSprite(back, SKY_FRAMES[SKY_TYPE_DAY][0], TAG_SKY_LOWER, center);
+    addSprite(back, SKY_FRAMES[SKY_TYPE_DAY][0], TAG_SKY_UPPER, center);
     for (int i = 0; i < 2; ++i) {
         pollen::Sprite* cloud = addSprite(back, "game_bg_cloud.png", TAG_CLOUD,
                                           pollen::Vec2(center.x + win.width * i, center.y));
-        cloud->setOpacity(kCloudOpacity);
+        cloud->setOpacity(CLOUD_OPACITY);
     }
     addSprite(back, "game_bg_ground.png", TAG_GROUND, center);
     for (int i = 0; i < FLOWER_COUNT; ++i) {
         pollen::Sprite* flower =
             addSprite(back, "game_flower_01.png", TAG_FLOWER_FIRST + i,
-                      pollen::Vec2(kFlowerPositions[i][0], kFlowerPositions[i][1] - drop));
+                      pollen::Vec2(FLOWER_POSITIONS[i][0], FLOWER_POSITIONS[i][1] - drop));
         flower->setAnchorPoint(pollen::Vec2(0.f, 0.f));
         flower->setVisible(false);
     }
@@ -105,7 +105,7 @@ bool HNYGameBgLayer::init() {
     addChild(pollen::Node::create(), TAG_BEE_AREA, TAG_BEE_AREA);
 
     pollen::SpriteBatchNode* front =
-        pollen::SpriteBatchNode::create(kAtlasPicture, kFrontBatchCapacity);
+        pollen::SpriteBatchNode::create(ATLAS_PICTURE, FRONT_BATCH_CAPACITY);
     addChild(front, TAG_BATCH_FRONT, TAG_BATCH_FRONT);
     addSprite(front, "game_bg_white.png", TAG_WHITE, center);
     const pollen::Vec2 treePosition(0.f, -drop);
@@ -167,8 +167,8 @@ void HNYGameBgLayer::updateSky(int type, unsigned char opacity) {
     pollen::Sprite* lower = getSkyLowerSpr();
     pollen::Sprite* upper = getSkyUpperSpr();
     if (!lower || !upper) return;
-    lower->setSpriteFrame(kSkyFrames[type][0]);
-    upper->setSpriteFrame(kSkyFrames[type][1]);
+    lower->setSpriteFrame(SKY_FRAMES[type][0]);
+    upper->setSpriteFrame(SKY_FRAMES[type][1]);
     upper->setOpacity(opacity);
 }
 

@@ -28,20 +28,20 @@
 
 namespace {
 
-constexpr const char kFont[] = "fnt_24.fnt";
-constexpr const char kTimeFont[] = "fnt_24_b_stroke.fnt";
-constexpr float kButtonY = 50.f;
+constexpr const char FONT[] = "fnt_24.fnt";
+constexpr const char TIME_FONT[] = "fnt_24_b_stroke.fnt";
+constexpr float BUTTON_Y = 50.f;
 // The boost timers stand in a column in the top right corner, beside the status plate: from
 // nest level 5 the nest's top row reaches up to the plate, and a row under it would cover the
 // rooms and run off the right edge.
-constexpr float kTimeColumnX = 240.f;
-constexpr float kTimeTopDrop = 10.f;
-constexpr float kTimeRowStep = 16.f;
-const pollen::Vec2 kPotPos(34.f, 107.f);
-const pollen::Vec2 kResultOffset(15.f, 20.f);
-const pollen::Vec2 kSecondsOffset(36.f, -1.5f);
+constexpr float TIME_COLUMN_X = 240.f;
+constexpr float TIME_TOP_DROP = 10.f;
+constexpr float TIME_ROW_STEP = 16.f;
+const pollen::Vec2 POT_POS(34.f, 107.f);
+const pollen::Vec2 RESULT_OFFSET(15.f, 20.f);
+const pollen::Vec2 SECONDS_OFFSET(36.f, -1.5f);
 
-const int kAllButtons[] = {HNYGameInfoLayer::TAG_BTN_HOME, HNYGameInfoLayer::TAG_BTN_SHOP,
+const int ALL_BUTTONS[] = {HNYGameInfoLayer::TAG_BTN_HOME, HNYGameInfoLayer::TAG_BTN_SHOP,
                            HNYGameInfoLayer::TAG_BTN_MAKE, HNYGameInfoLayer::TAG_BTN_BOOK,
                            HNYGameInfoLayer::TAG_BTN_HELP};
 
@@ -84,17 +84,17 @@ bool HNYGameInfoLayer::init() {
 
     const pollen::Size win = Utils::getScreenSize();
     m_centerPos = Utils::getCenterPos();
-    const float timeY = win.height - kTimeTopDrop;
-    m_timePositions = {pollen::Vec2(kTimeColumnX, timeY),
-                       pollen::Vec2(kTimeColumnX, timeY - kTimeRowStep),
-                       pollen::Vec2(kTimeColumnX, timeY - 2.f * kTimeRowStep)};
+    const float timeY = win.height - TIME_TOP_DROP;
+    m_timePositions = {pollen::Vec2(TIME_COLUMN_X, timeY),
+                       pollen::Vec2(TIME_COLUMN_X, timeY - TIME_ROW_STEP),
+                       pollen::Vec2(TIME_COLUMN_X, timeY - 2.f * TIME_ROW_STEP)};
 
     pollen::LayerColor* tint = pollen::LayerColor::create(
         pollen::Color4B(TINT_DAY_COLOR.r, TINT_DAY_COLOR.g, TINT_DAY_COLOR.b, 0));
     addChild(tint, TAG_TINT, TAG_TINT);
 
     pollen::Sprite* pot = pollen::Sprite::createWithSpriteFrameName("game_pot_01_front.png");
-    pot->setPosition(kPotPos);
+    pot->setPosition(POT_POS);
     addChild(pot, TAG_POT_FRONT, TAG_POT_FRONT);
 
     pollen::Sprite* banner = pollen::Sprite::createWithSpriteFrameName("game_banner.png");
@@ -118,12 +118,12 @@ bool HNYGameInfoLayer::init() {
     }
     const float s = labelScale();
     const pollen::Vec2 right(1.f, 0.f);
-    addLabel(status, TAG_LEVEL_LABEL, kFont, s, right, pollen::Vec2(97.f, 30.f));
+    addLabel(status, TAG_LEVEL_LABEL, FONT, s, right, pollen::Vec2(97.f, 30.f));
     // Smaller than the count beside it, but still about 9 points tall at 320 × 480.
-    addLabel(status, TAG_ROOMS_LABEL, kFont, 0.75f * s, right, pollen::Vec2(97.f, 12.f));
-    addLabel(status, TAG_BEE_COUNT_LABEL, kFont, s, right, pollen::Vec2(76.f, 11.f));
-    addLabel(status, TAG_DIAMOND_LABEL, kFont, s, right, pollen::Vec2(206.f, 30.f));
-    addLabel(status, TAG_HONEY_LABEL, kFont, s, right, pollen::Vec2(206.f, 11.f));
+    addLabel(status, TAG_ROOMS_LABEL, FONT, 0.75f * s, right, pollen::Vec2(97.f, 12.f));
+    addLabel(status, TAG_BEE_COUNT_LABEL, FONT, s, right, pollen::Vec2(76.f, 11.f));
+    addLabel(status, TAG_DIAMOND_LABEL, FONT, s, right, pollen::Vec2(206.f, 30.f));
+    addLabel(status, TAG_HONEY_LABEL, FONT, s, right, pollen::Vec2(206.f, 11.f));
 
     addTimer(TAG_TIME_SPEED, "game_time.png");
     addTimer(TAG_TIME_ITEM, "game_time_item.png");
@@ -165,9 +165,9 @@ void HNYGameInfoLayer::addTimer(int tag, const char* frame) {
     const float s = labelScale();
     const pollen::Vec2 left(0.f, 0.5f);
     const pollen::Vec2 hoursPos(size.width - 2.f, size.height / 2.f);
-    BitmapFontLabel* hours = addLabel(timer, tag + TIME_LABEL_HOURS, kTimeFont, s, left, hoursPos);
-    BitmapFontLabel* seconds = addLabel(timer, tag + TIME_LABEL_SECONDS, kTimeFont, 0.7f * s, left,
-                                        hoursPos + kSecondsOffset);
+    BitmapFontLabel* hours = addLabel(timer, tag + TIME_LABEL_HOURS, TIME_FONT, s, left, hoursPos);
+    BitmapFontLabel* seconds = addLabel(timer, tag + TIME_LABEL_SECONDS, TIME_FONT, 0.7f * s, left,
+                                        hoursPos + SECONDS_OFFSET);
     if (hours) hours->setColor(pollen::Color3B::WHITE);
     if (seconds) seconds->setColor(pollen::Color3B::WHITE);
 }
@@ -181,7 +181,7 @@ void HNYGameInfoLayer::addButton(pollen::Menu* menu, int tag, const char* normal
                                        POLLEN_MENU_SELECTOR(HNYGameInfoLayer::onItemClicked));
     if (!item) return;
     item->setAnchorPoint(pollen::Vec2(0.5f, 0.f));
-    item->setPosition(pollen::Vec2(x, kButtonY));
+    item->setPosition(pollen::Vec2(x, BUTTON_Y));
     menu->addChild(item, tag, tag);
 }
 
@@ -273,7 +273,7 @@ void HNYGameInfoLayer::onItemClicked(pollen::Ref* item) {
 }
 
 void HNYGameInfoLayer::setTutorialEnable(int tutorialType, int step) {
-    for (int tag : kAllButtons) {
+    for (int tag : ALL_BUTTONS) {
         if (pollen::MenuItemSprite* button = getButton(tag)) button->setEnabled(true);
     }
     if (tutorialType != TUTORIAL_TYPE_FIRST) return;
@@ -281,7 +281,7 @@ void HNYGameInfoLayer::setTutorialEnable(int tutorialType, int step) {
     const bool onlyMake = step == 1;
     const bool none = step == 4 || step == 5;
     if (!onlyMake && !none) return;
-    for (int tag : kAllButtons) {
+    for (int tag : ALL_BUTTONS) {
         if (onlyMake && tag == TAG_BTN_MAKE) continue;
         if (pollen::MenuItemSprite* button = getButton(tag)) button->setEnabled(false);
     }
@@ -455,7 +455,7 @@ void HNYGameInfoLayer::showBeeCollection(BeeCollection* collection) {
         return;
     }
     pollen::Node* pot = getChildByTag(TAG_POT_FRONT);
-    const pollen::Vec2 position = (pot ? pot->getPosition() : kPotPos) + kResultOffset;
+    const pollen::Vec2 position = (pot ? pot->getPosition() : POT_POS) + RESULT_OFFSET;
     ResultSprite* result = ResultSprite::create(collection);
     if (!result) return;
     result->setPosition(position);

@@ -32,10 +32,10 @@
 // [SECTION] Promotion sprite
 
 namespace {
-constexpr int kReviewLevel = 10;
+constexpr int REVIEW_LEVEL = 10;
 
 // Honeycomb cell of each room index; the first rooms sit in the middle of the nest.
-constexpr int kRoomCells[HNYGameMainLayer::ROOM_COUNT] = {2, 3, 6,  7,  8,  12, 13, 1,  5,  11,
+constexpr int ROOM_CELLS[HNYGameMainLayer::ROOM_COUNT] = {2, 3, 6,  7,  8,  12, 13, 1,  5,  11,
                                                           4, 9, 14, 16, 17, 18, 0,  10, 15, 19};
 
 pollen::Vec2 prShownPosition() {
@@ -58,7 +58,7 @@ bool isFirstRunning(const TimeEntityArray& arr, long now) {
 
 pollen::Vec2 HNYGameMainLayer::getRoomPosition(int index) {
     if (index < 0 || index >= ROOM_COUNT) return {};
-    const int cell = kRoomCells[index];
+    const int cell = ROOM_CELLS[index];
     const int column = cell % 5;
     const int row = cell / 5;
     const pollen::Vec2 centre = Utils::getCenterPos();
@@ -68,7 +68,7 @@ pollen::Vec2 HNYGameMainLayer::getRoomPosition(int index) {
 
 int HNYGameMainLayer::getRoomOrder(int index) {
     if (index < 0 || index >= ROOM_COUNT) return 0;
-    return 20 - kRoomCells[index];
+    return 20 - ROOM_CELLS[index];
 }
 
 pollen::Vec2 HNYGameMainLayer::getWaitPosition(int index) {
@@ -374,7 +374,7 @@ void HNYGameMainLayer::clearTouches() {
 void HNYGameMainLayer::checkReview() {
     HNYCommonInfoEntity* common = commonRecord();
     if (!common || common->isReview) return;
-    if (common->getLevel() < kReviewLevel || !m_bees.empty()) return;
+    if (common->getLevel() < REVIEW_LEVEL || !m_bees.empty()) return;
     HNYGameManager::sharedInstance()->showReviewView();
     // Asked once only; stored with the record's next save.
     common->isReview = true;

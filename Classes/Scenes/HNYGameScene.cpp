@@ -501,7 +501,7 @@ struct TutorialStep {
 };
 
 // Steps 1 to 7; step 8 only ends the tutorial.
-const TutorialStep kFirstTutorial[HNYGameScene::TUTORIAL_LAST_STEP] = {
+const TutorialStep FIRST_TUTORIAL[HNYGameScene::TUTORIAL_LAST_STEP] = {
     {"[レシピ]をタップしよう", COMMENT_ALIGN_CENTER, COMMENT_BODY_POINT},
     {"[コバズキン]を3回タップしよう", COMMENT_ALIGN_CENTER, COMMENT_BODY_NO_POINT},
     {"[とじる]をタップしよう", COMMENT_ALIGN_RIGHT, COMMENT_BODY_POINT},
@@ -579,7 +579,7 @@ bool HNYGameScene::hasReturnedBee() const {
 void HNYGameScene::showTutorialStep(int step) {
     if (HNYTutorialLayer* tutorial = getTutorialLayer()) {
         if (CommentSprite* comment = tutorial->getCommentSprite()) {
-            const TutorialStep& s = kFirstTutorial[step - 1];
+            const TutorialStep& s = FIRST_TUTORIAL[step - 1];
             comment->setString(s.text, s.align, s.body);
             comment->setPosition(tutorialPosition(step));
         }

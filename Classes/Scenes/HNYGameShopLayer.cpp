@@ -38,30 +38,30 @@ namespace {
 
 // [SECTION] Constants
 
-constexpr float kTallFrameHeight = 242.f;
-constexpr float kShortFrameHeight = 198.f;
-constexpr float kViewInsetX = 12.f;
-constexpr float kViewInsetY = 40.f;
-constexpr float kListX = 6.f;
-constexpr float kListAboveBottom = 12.f;
-constexpr float kTabX = 2.f;
-constexpr float kTabBelowTop = 3.f;
-constexpr float kTabStep = 85.f;
-constexpr float kBadgeRise = 30.f;
-const pollen::Size kTabOverlaySize(84.f, 31.f);
-const pollen::Rect kCoverCapInsets(3.f, 3.f, 10.f, 10.f);
-constexpr pollen::Color3B kCoverDetailColor{110, 110, 110};
-constexpr float kCoverTitleAboveMiddle = 10.f;
-constexpr float kCoverDetailBelowTitle = 5.f;
-constexpr float kIndicatorAboveTitle = 35.f;
+constexpr float TALL_FRAME_HEIGHT = 242.f;
+constexpr float SHORT_FRAME_HEIGHT = 198.f;
+constexpr float VIEW_INSET_X = 12.f;
+constexpr float VIEW_INSET_Y = 40.f;
+constexpr float LIST_X = 6.f;
+constexpr float LIST_ABOVE_BOTTOM = 12.f;
+constexpr float TAB_X = 2.f;
+constexpr float TAB_BELOW_TOP = 3.f;
+constexpr float TAB_STEP = 85.f;
+constexpr float BADGE_RISE = 30.f;
+const pollen::Size TAB_OVERLAY_SIZE(84.f, 31.f);
+const pollen::Rect COVER_CAP_INSETS(3.f, 3.f, 10.f, 10.f);
+constexpr pollen::Color3B COVER_DETAIL_COLOR{110, 110, 110};
+constexpr float COVER_TITLE_ABOVE_MIDDLE = 10.f;
+constexpr float COVER_DETAIL_BELOW_TITLE = 5.f;
+constexpr float INDICATOR_ABOVE_TITLE = 35.f;
 
-constexpr unsigned int kShopRoom = 1;
-constexpr unsigned int kShopNest = 2;
-constexpr unsigned int kShopGround = 3;
-constexpr unsigned int kShopReward = 4;
-constexpr unsigned int kShopDiamond = 5;
+constexpr unsigned int SHOP_ROOM = 1;
+constexpr unsigned int SHOP_NEST = 2;
+constexpr unsigned int SHOP_GROUND = 3;
+constexpr unsigned int SHOP_REWARD = 4;
+constexpr unsigned int SHOP_DIAMOND = 5;
 
-const char* const kPurchaseQuestion = "[%s(%s)]\nを購入しますか？";
+const char* const PURCHASE_QUESTION = "[%s(%s)]\nを購入しますか？";
 
 struct CoverText {
     const char* title;
@@ -127,13 +127,13 @@ bool HNYGameShopLayer::init() {
     m_diaUseItemList = pollen::Array::create();
 
     const pollen::Size screen = Utils::getScreenSize();
-    const float frameHeight = Utils::isScreen4inch() ? kTallFrameHeight : kShortFrameHeight;
+    const float frameHeight = Utils::isScreen4inch() ? TALL_FRAME_HEIGHT : SHORT_FRAME_HEIGHT;
     setFrameSize(pollen::Size(screen.width, frameHeight));
     pollen::Scale9Sprite* frame = getFrameSprite();
     const float frameBottom =
         frame->getPositionY() - frame->getContentSize().height * frame->getAnchorPoint().y;
-    m_viewSize = pollen::Size(screen.width - kViewInsetX, frameHeight - kViewInsetY);
-    m_listPosition = pollen::Vec2(kListX, frameBottom + kListAboveBottom);
+    m_viewSize = pollen::Size(screen.width - VIEW_INSET_X, frameHeight - VIEW_INSET_Y);
+    m_listPosition = pollen::Vec2(LIST_X, frameBottom + LIST_ABOVE_BOTTOM);
     const float labelScale = HNYGameManager::sharedInstance()->getScale();
     const float centreX = Utils::getCenterPos().x;
 
@@ -149,7 +149,7 @@ bool HNYGameShopLayer::init() {
 
     // The cover stands over the lists and swallows their taps while it is shown.
     pollen::Scale9Sprite* veil = pollen::Scale9Sprite::createWithSpriteFrameName(
-        "game_list_loading_white.png", kCoverCapInsets);
+        "game_list_loading_white.png", COVER_CAP_INSETS);
     veil->setContentSize(m_viewSize);
     pollen::MenuItemSprite* coverItem = pollen::MenuItemSprite::create(
         veil, nullptr, nullptr, this, POLLEN_MENU_SELECTOR(HNYGameShopLayer::onCoverClick));
@@ -160,7 +160,7 @@ bool HNYGameShopLayer::init() {
     cover->setPosition(0.f, 0.f);
     addChild(cover, TAG_COVER, TAG_COVER);
 
-    const float titleY = frameBottom + m_viewSize.height * 0.5f + kCoverTitleAboveMiddle;
+    const float titleY = frameBottom + m_viewSize.height * 0.5f + COVER_TITLE_ABOVE_MIDDLE;
     BitmapFontLabel* title = BitmapFontLabel::create("", "fnt_24.fnt");
     title->setScale(labelScale);
     title->setAnchorPoint(pollen::Vec2(0.5f, 0.f));
@@ -168,15 +168,15 @@ bool HNYGameShopLayer::init() {
     addChild(title, TAG_COVER_TITLE, TAG_COVER_TITLE);
 
     BitmapFontLabel* detail = BitmapFontLabel::create("", "fnt_24.fnt");
-    detail->setColor(kCoverDetailColor);
+    detail->setColor(COVER_DETAIL_COLOR);
     detail->setScale(0.8f * labelScale);
     detail->setAnchorPoint(pollen::Vec2(0.5f, 1.f));
-    detail->setPosition(centreX, titleY - kCoverDetailBelowTitle);
+    detail->setPosition(centreX, titleY - COVER_DETAIL_BELOW_TITLE);
     addChild(detail, TAG_COVER_DETAIL, TAG_COVER_DETAIL);
 
     pollen::Sprite* indicator =
         pollen::Sprite::createWithSpriteFrameName("game_list_loading_indicator.png");
-    indicator->setPosition(centreX, titleY + kIndicatorAboveTitle);
+    indicator->setPosition(centreX, titleY + INDICATOR_ABOVE_TITLE);
     indicator->runAction(pollen::RepeatForever::create(pollen::Sequence::create(
         pollen::DelayTime::create(INDICATOR_INTERVAL),
         pollen::CallFunc::create(this,
@@ -253,7 +253,7 @@ void HNYGameShopLayer::initTab() {
     const TabLook looks[] = {{SHOP_TYPE_SHOP, "game_list_tab_shop_equip_u.png"},
                              {SHOP_TYPE_DIA_USE, "game_list_tab_shop_diamond_use_u.png"},
                              {SHOP_TYPE_DIA_BUY, "game_list_tab_shop_diamond_buy_u.png"}};
-    pollen::Vec2 position(kTabX, getFrameTop() - kTabBelowTop);
+    pollen::Vec2 position(TAB_X, getFrameTop() - TAB_BELOW_TOP);
     TabMenuItem* tabs[3] = {};
     for (const TabLook& look : looks) {
         TabMenuItem* tab =
@@ -267,12 +267,12 @@ void HNYGameShopLayer::initTab() {
         // Diamonds are sold through the store only on iOS.
         if (look.tag == SHOP_TYPE_DIA_BUY) tab->setVisible(OsUtils::sharedUtils()->isIos());
         if (pollen::Scale9Sprite* back = tab->getBackSprite())
-            back->setContentSize(kTabOverlaySize);
+            back->setContentSize(TAB_OVERLAY_SIZE);
         if (pollen::Scale9Sprite* black = tab->getBlackSprite())
-            black->setContentSize(kTabOverlaySize);
+            black->setContentSize(TAB_OVERLAY_SIZE);
         setTabMenuItem(tab);
         tabs[look.tag] = tab;
-        position = position + pollen::Vec2(kTabStep, 0.f);
+        position = position + pollen::Vec2(TAB_STEP, 0.f);
     }
     updateTab();
     addBadge(TAG_SHOP_NEW, tabs[SHOP_TYPE_SHOP]);
@@ -284,7 +284,7 @@ void HNYGameShopLayer::addBadge(int tag, pollen::Node* tab) {
     badge->setScale(0.6f);
     if (tab) {
         badge->setPosition(tab->getPosition() +
-                           pollen::Vec2(tab->getContentSize().width * 0.5f, kBadgeRise));
+                           pollen::Vec2(tab->getContentSize().width * 0.5f, BADGE_RISE));
     }
     badge->setVisible(false);
     addChild(badge, tag, tag);
@@ -292,7 +292,7 @@ void HNYGameShopLayer::addBadge(int tag, pollen::Node* tab) {
 
 void HNYGameShopLayer::setFrameSize(const pollen::Size& size) {
     TabFrameLayer::setFrameSize(size);
-    const float y = getFrameTop() - kTabBelowTop + kBadgeRise;
+    const float y = getFrameTop() - TAB_BELOW_TOP + BADGE_RISE;
     for (int tag : {TAG_SHOP_NEW, TAG_DIA_USE_NEW})
         if (pollen::Node* badge = getChildByTag(tag)) badge->setPositionY(y);
 }
@@ -472,12 +472,12 @@ void HNYGameShopLayer::onItemClick(pollen::Ref* sender) {
         pollen::log("HNYGameShopLayer: no honey-shop entry %d", id);
         return;
     }
-    if (entry->getId() == kShopReward) {
+    if (entry->getId() == SHOP_REWARD) {
         // The honey it earns comes back later through the device bridge.
         OsUtils::sharedUtils()->showRewardView();
     } else if (MoneyDialogSprite* dialog = getMoneyDialog()) {
         m_selectedId = id;
-        dialog->show(pollen::stringFormat(kPurchaseQuestion, entry->getName().c_str(),
+        dialog->show(pollen::stringFormat(PURCHASE_QUESTION, entry->getName().c_str(),
                                           entry->getSubName().c_str()),
                      MONEY_DIALOG_TYPE_HONEY, static_cast<int>(entry->getHoney()), this,
                      POLLEN_CALLFUNC_SELECTOR(HNYGameShopLayer::onDialogYesClick));
@@ -494,7 +494,7 @@ void HNYGameShopLayer::onDiaUseClick(pollen::Ref* sender) {
     }
     m_selectedId = id;
     if (MoneyDialogSprite* dialog = getMoneyDialog()) {
-        dialog->show(pollen::stringFormat(kPurchaseQuestion, entry->getName().c_str(),
+        dialog->show(pollen::stringFormat(PURCHASE_QUESTION, entry->getName().c_str(),
                                           entry->getSubName().c_str()),
                      MONEY_DIALOG_TYPE_DIAMOND, static_cast<int>(entry->getDiamond()), this,
                      POLLEN_CALLFUNC_SELECTOR(HNYGameShopLayer::onDialogYesClick));
@@ -538,7 +538,7 @@ void HNYGameShopLayer::buyShop(int id) {
     HNYGameInfoLayer* info = scene->getInfoLayer();
 
     switch (entry->getId()) {
-        case kShopRoom:
+        case SHOP_ROOM:
             if (honey->canUseMoney(price) && common->addRoom() && honey->useMoney(price)) {
                 common->saveData(false);
                 honey->saveData(true);
@@ -547,7 +547,7 @@ void HNYGameShopLayer::buyShop(int id) {
                 playEffect(SOUND_EFFECT_ROOM);
             }
             break;
-        case kShopNest:
+        case SHOP_NEST:
             if (honey->canUseMoney(price) && common->addNestLevel() && honey->useMoney(price)) {
                 common->saveData(false);
                 honey->saveData(true);
@@ -555,7 +555,7 @@ void HNYGameShopLayer::buyShop(int id) {
                 playEffect(SOUND_EFFECT_NEST);
             }
             break;
-        case kShopGround:
+        case SHOP_GROUND:
             if (honey->canUseMoney(price) && common->addGroundLevel() && honey->useMoney(price)) {
                 common->saveData(false);
                 honey->saveData(true);
@@ -563,7 +563,7 @@ void HNYGameShopLayer::buyShop(int id) {
                     bg->updateGround();
             }
             break;
-        case kShopDiamond:
+        case SHOP_DIAMOND:
             if (honey->useMoney(price)) {
                 diamonds->addMoney(1);
                 diamonds->saveData(false);

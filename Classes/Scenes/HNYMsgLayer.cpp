@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr const char kLoopKey[] = "HNYMsgLayer.loop";
-constexpr float kAnimationScale = 0.5f;
-const pollen::Vec2 kAnimationOffset(0.f, 25.f);
+constexpr const char LOOP_KEY[] = "HNYMsgLayer.loop";
+constexpr float ANIMATION_SCALE = 0.5f;
+const pollen::Vec2 ANIMATION_OFFSET(0.f, 25.f);
 
 /// The layer whose handler the message queue holds, so that a layer leaving the stage after
 /// its successor arrived does not unhook the successor.
@@ -53,8 +53,8 @@ bool HNYMsgLayer::init() {
     m_isShowing = false;
     pollen::SkeletonNode* animation =
         pollen::SkeletonNode::createWithFile("game_levelup.json", "game_levelup.atlas", 1.f);
-    animation->setScale(kAnimationScale);
-    animation->setPosition(Utils::getCenterPos() + kAnimationOffset);
+    animation->setScale(ANIMATION_SCALE);
+    animation->setPosition(Utils::getCenterPos() + ANIMATION_OFFSET);
     animation->setVisible(false);
     addChild(animation, TAG_ANIMATION, TAG_ANIMATION);
     return true;
@@ -80,7 +80,7 @@ pollen::SkeletonNode* HNYMsgLayer::getAnimationNode() const {
 }
 
 void HNYMsgLayer::stopLoop() {
-    unschedule(kLoopKey);
+    unschedule(LOOP_KEY);
     m_isShowing = false;
 }
 
@@ -91,7 +91,7 @@ void HNYMsgLayer::showMsg() {
     // Queued messages wait until the card is closed.
     if (card && card->isVisible()) return;
     m_isShowing = true;
-    schedule([this](float) { onShowMsg(); }, INTERVAL, kLoopKey);
+    schedule([this](float) { onShowMsg(); }, INTERVAL, LOOP_KEY);
     onShowMsg();
 }
 

@@ -24,21 +24,21 @@
 
 namespace {
 
-constexpr const char kFont[] = "fnt_24.fnt";
-constexpr uint8_t kBackAlpha = 80;
-constexpr uint8_t kHintOpacity = 204;
-constexpr float kButtonStep = 34.f;
-const pollen::Vec2 kFirstButtonPos(108.f, 89.5f);
-const pollen::Vec2 kClosePos(0.f, -85.f);
-const pollen::Vec2 kNumberOffset(-110.f, 91.f);
-const pollen::Vec2 kNameOffset(22.f, 0.f);
-const pollen::Vec2 kFrameOffset(0.f, 4.f);
-const pollen::Vec2 kHintOffset(26.f, 11.f);
-const pollen::Vec2 kAnimationOffset(0.f, 150.f);
-constexpr const char kAnimationName[] = "new_bee";
-constexpr int kActionPopIn = 1;
+constexpr const char FONT[] = "fnt_24.fnt";
+constexpr uint8_t BACK_ALPHA = 80;
+constexpr uint8_t HINT_OPACITY = 204;
+constexpr float BUTTON_STEP = 34.f;
+const pollen::Vec2 FIRST_BUTTON_POS(108.f, 89.5f);
+const pollen::Vec2 CLOSE_POS(0.f, -85.f);
+const pollen::Vec2 NUMBER_OFFSET(-110.f, 91.f);
+const pollen::Vec2 NAME_OFFSET(22.f, 0.f);
+const pollen::Vec2 FRAME_OFFSET(0.f, 4.f);
+const pollen::Vec2 HINT_OFFSET(26.f, 11.f);
+const pollen::Vec2 ANIMATION_OFFSET(0.f, 150.f);
+constexpr const char ANIMATION_NAME[] = "new_bee";
+constexpr int ACTION_POP_IN = 1;
 // The backdrop pops with the card: larger than the screen, it covers it at every scale.
-constexpr float kBackdropOversize = 1.5f;
+constexpr float BACKDROP_OVERSIZE = 1.5f;
 
 }  // namespace
 
@@ -60,8 +60,8 @@ bool HNYNewLayer::init() {
 
     // A dark backdrop that takes every touch and does nothing with it.
     pollen::LayerColor* back =
-        pollen::LayerColor::create(pollen::Color4B(0, 0, 0, kBackAlpha),
-                                   win.width * kBackdropOversize, win.height * kBackdropOversize);
+        pollen::LayerColor::create(pollen::Color4B(0, 0, 0, BACK_ALPHA),
+                                   win.width * BACKDROP_OVERSIZE, win.height * BACKDROP_OVERSIZE);
     pollen::MenuItemSprite* backItem = pollen::MenuItemSprite::create(back, nullptr);
     backItem->setPosition(c);
     pollen::Menu* backMenu = pollen::Menu::create();
@@ -81,9 +81,9 @@ bool HNYNewLayer::init() {
         pollen::Sprite::createWithSpriteFrameName("game_book_detail_close_u.png"),
         pollen::Sprite::createWithSpriteFrameName("game_book_detail_close_d.png"), this,
         POLLEN_MENU_SELECTOR(HNYNewLayer::onCloseClick));
-    close->setPosition(kClosePos);
+    close->setPosition(CLOSE_POS);
     menu->addChild(close, 0, TAG_CLOSE);
-    float x = kFirstButtonPos.x;
+    float x = FIRST_BUTTON_POS.x;
     addSnsButton(menu, TAG_SNS_TWITTER, OsUtils::SNS_TYPE_TWITTER, "game_sns_tw_u.png",
                  "game_sns_tw_d.png", x);
     addSnsButton(menu, TAG_SNS_FACEBOOK, OsUtils::SNS_TYPE_FACEBOOK, "game_sns_fb_u.png",
@@ -92,21 +92,21 @@ bool HNYNewLayer::init() {
                  "game_sns_line_d.png", x);
     addChild(menu, TAG_MENU, TAG_MENU);
 
-    BitmapFontLabel* number = BitmapFontLabel::create("", kFont);
+    BitmapFontLabel* number = BitmapFontLabel::create("", FONT);
     number->setColor(pollen::Color3B(255, 255, 255));
     number->setScale(1.5f * labelScale);
     number->setAnchorPoint(pollen::Vec2(0.5f, 0.5f));
-    number->setPosition(c + kNumberOffset);
+    number->setPosition(c + NUMBER_OFFSET);
     addChild(number, TAG_NUMBER, TAG_NUMBER);
 
-    BitmapFontLabel* name = BitmapFontLabel::create("", kFont);
+    BitmapFontLabel* name = BitmapFontLabel::create("", FONT);
     name->setScale(1.2f * labelScale);
     name->setAnchorPoint(pollen::Vec2(0.f, 0.5f));
-    name->setPosition(number->getPosition() + kNameOffset);
+    name->setPosition(number->getPosition() + NAME_OFFSET);
     addChild(name, TAG_NAME, TAG_NAME);
 
     pollen::Sprite* frame = pollen::Sprite::create();
-    frame->setPosition(c + kFrameOffset);
+    frame->setPosition(c + FRAME_OFFSET);
     addChild(frame, TAG_FRAME, TAG_FRAME);
 
     pollen::Sprite* picture = pollen::Sprite::create();
@@ -115,8 +115,8 @@ bool HNYNewLayer::init() {
 
     pollen::Sprite* hint = pollen::Sprite::createWithSpriteFrameName("game_sns_comment.png");
     hint->setAnchorPoint(pollen::Vec2(1.f, 0.f));
-    hint->setPosition(c + kFirstButtonPos + kHintOffset);
-    hint->setOpacity(kHintOpacity);
+    hint->setPosition(c + FIRST_BUTTON_POS + HINT_OFFSET);
+    hint->setOpacity(HINT_OPACITY);
     hint->setVisible(m_isSnsEnable);
     hint->runAction(pollen::RepeatForever::create(pollen::Sequence::create(
         pollen::MoveBy::create(0.2f, pollen::Vec2(0.f, -3.f)),
@@ -128,9 +128,9 @@ bool HNYNewLayer::init() {
     pollen::SkeletonNode* animation =
         pollen::SkeletonNode::createWithFile("game_levelup.json", "game_levelup.atlas", 1.f);
     animation->setScale(0.5f);
-    animation->setPosition(c + kAnimationOffset);
-    animation->setSkin(kAnimationName);
-    animation->setAnimation(0, kAnimationName, true);
+    animation->setPosition(c + ANIMATION_OFFSET);
+    animation->setSkin(ANIMATION_NAME);
+    animation->setAnimation(0, ANIMATION_NAME, true);
     animation->setTimeScale(0.8f);
     addChild(animation, TAG_ANIMATION, TAG_ANIMATION);
 
@@ -145,9 +145,9 @@ void HNYNewLayer::addSnsButton(pollen::Menu* menu, int tag, int snsType, const c
         pollen::MenuItemSprite::create(pollen::Sprite::createWithSpriteFrameName(normal),
                                        pollen::Sprite::createWithSpriteFrameName(selected), this,
                                        POLLEN_MENU_SELECTOR(HNYNewLayer::onItemClick));
-    button->setPosition(x, kFirstButtonPos.y);
+    button->setPosition(x, FIRST_BUTTON_POS.y);
     menu->addChild(button, 0, tag);
-    x -= kButtonStep;
+    x -= BUTTON_STEP;
     m_isSnsEnable = true;
 }
 
@@ -175,20 +175,20 @@ void HNYNewLayer::show() {
 }
 
 void HNYNewLayer::hide() {
-    stopActionByTag(kActionPopIn);
+    stopActionByTag(ACTION_POP_IN);
     setScale(1.f);
     setVisible(false);
 }
 
 void HNYNewLayer::popIn() {
-    stopActionByTag(kActionPopIn);
+    stopActionByTag(ACTION_POP_IN);
     if (pollen::Menu* menu = getMenu()) menu->setEnabled(false);
     setScale(POP_START_SCALE);
     pollen::Action* pop = pollen::Sequence::create(
         pollen::EaseBackOut::create(pollen::ScaleTo::create(POP_SECONDS, 1.f)),
         pollen::DelayTime::create(TAP_DELAY_SECONDS),
         pollen::CallFunc::create(this, POLLEN_CALLFUNC_SELECTOR(HNYNewLayer::onPopInEnd)));
-    pop->setTag(kActionPopIn);
+    pop->setTag(ACTION_POP_IN);
     runAction(pop);
 }
 

@@ -29,9 +29,9 @@ constexpr float POST_BUTTON_STEP = 34.f;
 constexpr pollen::Color3B WHITE{255, 255, 255};
 /// The details beside the values (to the next level, rooms, bonus, pieces): small, but still
 /// as large as the prices on the cards.
-constexpr float kDetailScale = 0.8f;
-constexpr const char kSmallFont[] = "fnt_24.fnt";
-constexpr const char kLargeFont[] = "fnt_36_stroke.fnt";
+constexpr float DETAIL_SCALE = 0.8f;
+constexpr const char SMALL_FONT[] = "fnt_24.fnt";
+constexpr const char LARGE_FONT[] = "fnt_36_stroke.fnt";
 /// Levels above these are the top ones.
 constexpr int LEVEL_MAX_FROM = 98;
 constexpr int NEST_MAX_FROM = 5;
@@ -171,35 +171,35 @@ pollen::Sprite* HNYStatusLayer::addStatusMark(int tag, const char* frame,
 
 void HNYStatusLayer::addRateRows(const pollen::Vec2& c) {
     BitmapFontLabel* beeRate =
-        addStatusLabel(TAG_BEE_RATE, kLargeFont, 1.f, c + pollen::Vec2(62, 77.5f));
+        addStatusLabel(TAG_BEE_RATE, LARGE_FONT, 1.f, c + pollen::Vec2(62, 77.5f));
     beeRate->setColor(WHITE);
-    addStatusLabel(TAG_BEE_COUNT, kSmallFont, 0.7f, beeRate->getPosition() + pollen::Vec2(57, 3));
-    BitmapFontLabel* itemRate = addStatusLabel(TAG_ITEM_RATE, kLargeFont, 1.f,
+    addStatusLabel(TAG_BEE_COUNT, SMALL_FONT, 0.7f, beeRate->getPosition() + pollen::Vec2(57, 3));
+    BitmapFontLabel* itemRate = addStatusLabel(TAG_ITEM_RATE, LARGE_FONT, 1.f,
                                                beeRate->getPosition() + pollen::Vec2(0, -34));
     itemRate->setColor(WHITE);
-    addStatusLabel(TAG_ITEM_COUNT, kSmallFont, 0.7f, itemRate->getPosition() + pollen::Vec2(57, 3));
+    addStatusLabel(TAG_ITEM_COUNT, SMALL_FONT, 0.7f, itemRate->getPosition() + pollen::Vec2(57, 3));
 }
 
 void HNYStatusLayer::addDetailRows(const pollen::Vec2& c) {
     // Each value with its detail 45 points to the right, in rows down the card.
     BitmapFontLabel* level =
-        addStatusLabel(TAG_LEVEL, kSmallFont, 1.f, c + pollen::Vec2(76, 10.5f));
-    addStatusLabel(TAG_NEXT_EXP, kSmallFont, kDetailScale,
+        addStatusLabel(TAG_LEVEL, SMALL_FONT, 1.f, c + pollen::Vec2(76, 10.5f));
+    addStatusLabel(TAG_NEXT_EXP, SMALL_FONT, DETAIL_SCALE,
                    level->getPosition() + pollen::Vec2(45, 0));
-    BitmapFontLabel* nest = addStatusLabel(TAG_NEST_LEVEL, kSmallFont, 1.f,
+    BitmapFontLabel* nest = addStatusLabel(TAG_NEST_LEVEL, SMALL_FONT, 1.f,
                                            level->getPosition() + pollen::Vec2(0, -24));
-    addStatusLabel(TAG_ROOM, kSmallFont, kDetailScale, nest->getPosition() + pollen::Vec2(45, 0));
-    BitmapFontLabel* ground = addStatusLabel(TAG_GROUND_LEVEL, kSmallFont, 1.f,
+    addStatusLabel(TAG_ROOM, SMALL_FONT, DETAIL_SCALE, nest->getPosition() + pollen::Vec2(45, 0));
+    BitmapFontLabel* ground = addStatusLabel(TAG_GROUND_LEVEL, SMALL_FONT, 1.f,
                                              nest->getPosition() + pollen::Vec2(0, -24));
-    addStatusLabel(TAG_GROUND_RATE, kSmallFont, kDetailScale,
+    addStatusLabel(TAG_GROUND_RATE, SMALL_FONT, DETAIL_SCALE,
                    ground->getPosition() + pollen::Vec2(45, 0));
     BitmapFontLabel* diamond =
-        addStatusLabel(TAG_DIAMOND, kSmallFont, 1.f, ground->getPosition() + pollen::Vec2(0, -31));
-    addStatusLabel(TAG_DIAMOND_PIECE, kSmallFont, kDetailScale,
+        addStatusLabel(TAG_DIAMOND, SMALL_FONT, 1.f, ground->getPosition() + pollen::Vec2(0, -31));
+    addStatusLabel(TAG_DIAMOND_PIECE, SMALL_FONT, DETAIL_SCALE,
                    diamond->getPosition() + pollen::Vec2(45, 0));
     BitmapFontLabel* honey =
-        addStatusLabel(TAG_HONEY, kSmallFont, 1.f, diamond->getPosition() + pollen::Vec2(45, -20));
-    addStatusLabel(TAG_PLAY_TIME, kSmallFont, 1.f, honey->getPosition() + pollen::Vec2(0, -29));
+        addStatusLabel(TAG_HONEY, SMALL_FONT, 1.f, diamond->getPosition() + pollen::Vec2(45, -20));
+    addStatusLabel(TAG_PLAY_TIME, SMALL_FONT, 1.f, honey->getPosition() + pollen::Vec2(0, -29));
 }
 
 void HNYStatusLayer::addMarks(const pollen::Vec2& c) {

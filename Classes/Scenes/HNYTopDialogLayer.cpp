@@ -5,7 +5,7 @@
 
 namespace {
 
-const HNYTopDialogLayer::Present kCycle[HNYTopDialogLayer::CYCLE_DAYS] = {
+const HNYTopDialogLayer::Present CYCLE[HNYTopDialogLayer::CYCLE_DAYS] = {
     {PRESENT_TYPE_DIAMOND_PIECE_1, 0, 1}, {PRESENT_TYPE_DIAMOND_PIECE_2, 0, 2},
     {PRESENT_TYPE_DIAMOND_PIECE_1, 0, 1}, {PRESENT_TYPE_DIAMOND_PIECE_1, 0, 1},
     {PRESENT_TYPE_DIAMOND_1, 1, 0},       {PRESENT_TYPE_DIAMOND_PIECE_1, 0, 1},
@@ -16,8 +16,8 @@ const HNYTopDialogLayer::Present kCycle[HNYTopDialogLayer::CYCLE_DAYS] = {
 }  // namespace
 
 HNYTopDialogLayer::Present HNYTopDialogLayer::getPresent(int day) {
-    if (day < 1 || day > CYCLE_DAYS) return kCycle[0];
-    return kCycle[day - 1];
+    if (day < 1 || day > CYCLE_DAYS) return CYCLE[0];
+    return CYCLE[day - 1];
 }
 
 int HNYTopDialogLayer::getCycleDay(int loginCount) {
