@@ -27,8 +27,6 @@ constexpr float LIST_X = 6.f;
 constexpr float LIST_ABOVE_BOTTOM = 12.f;
 constexpr float VIEW_INSET_X = 12.f;
 constexpr float VIEW_INSET_Y = 40.f;
-constexpr float TAB_X = 2.f;
-constexpr float TAB_BELOW_TOP = 3.f;
 constexpr float TAB_STEP = 128.f;
 constexpr float BADGE_RISE = 10.f;
 /// Above the tabs, which stand 3 points below the frame's top edge.
@@ -130,32 +128,10 @@ void HNYGameBookLayer::refreshContainerSize(ScrollSprite* list, pollen::Array* c
 
 void HNYGameBookLayer::initTab() {
     TabFrameLayer::initTab();
-    const struct {
-        int tag;
-        const char* frame;
-    } looks[] = {{BOOK_TYPE_BUZZKIN, "game_list_tab_book_buzzkin_u.png"},
-                 {BOOK_TYPE_TREASURE, "game_list_tab_book_item_u.png"}};
-    pollen::Vec2 position(TAB_X, getFrameTop() - TAB_BELOW_TOP);
-    TabMenuItem* tabs[2] = {};
-    for (const auto& look : looks) {
-        TabMenuItem* tab =
-            TabMenuItem::create(pollen::Sprite::createWithSpriteFrameName(look.frame), this,
-                                POLLEN_MENU_SELECTOR(HNYGameBookLayer::onTabClick));
-        if (!tab) continue;
-        tab->setTag(look.tag);
-        tab->setAnchorPoint(pollen::Vec2(0.f, 0.f));
-        tab->setPosition(position);
-        tab->setState(look.tag == BOOK_TYPE_BUZZKIN ? TAB_MENU_STATE_SELECTED
-                                                    : TAB_MENU_STATE_UNSELECTED);
-        if (pollen::Scale9Sprite* back = tab->getBackSprite())
-            back->setContentSize(TAB_OVERLAY_SIZE);
-        if (pollen::Scale9Sprite* black = tab->getBlackSprite())
-            black->setContentSize(TAB_OVERLAY_SIZE);
-        setTabMenuItem(tab);
-        tabs[look.tag] = tab;
-        position = position + pollen::Vec2(TAB_STEP, 0.f);
-    }
-    updateTab();
+    const std::vector<TabMenuItem*> tabs =
+        addTabRow({{BOOK_TYPE_BUZZKIN, "game_list_tab_book_buzzkin_u.png"},
+                   {BOOK_TYPE_TREASURE, "game_list_tab_book_item_u.png"}},
+                  TAB_STEP, TAB_OVERLAY_SIZE, POLLEN_MENU_SELECTOR(HNYGameBookLayer::onTabClick));
 
     // Both badges stand half the buzzkin tab's width in from their tab.
     const float halfWidth = tabs[0] ? tabs[0]->getContentSize().width * 0.5f : 0.f;

@@ -44,8 +44,6 @@ constexpr float VIEW_INSET_X = 12.f;
 constexpr float VIEW_INSET_Y = 40.f;
 constexpr float LIST_X = 6.f;
 constexpr float LIST_ABOVE_BOTTOM = 12.f;
-constexpr float TAB_X = 2.f;
-constexpr float TAB_BELOW_TOP = 3.f;
 constexpr float TAB_STEP = 85.f;
 constexpr float BADGE_RISE = 30.f;
 const pollen::Size TAB_OVERLAY_SIZE(84.f, 31.f);
@@ -246,35 +244,14 @@ void HNYGameShopLayer::onExit() {
 
 void HNYGameShopLayer::initTab() {
     TabFrameLayer::initTab();
-    struct TabLook {
-        int tag;
-        const char* frame;
-    };
-    const TabLook looks[] = {{SHOP_TYPE_SHOP, "game_list_tab_shop_equip_u.png"},
-                             {SHOP_TYPE_DIA_USE, "game_list_tab_shop_diamond_use_u.png"},
-                             {SHOP_TYPE_DIA_BUY, "game_list_tab_shop_diamond_buy_u.png"}};
-    pollen::Vec2 position(TAB_X, getFrameTop() - TAB_BELOW_TOP);
-    TabMenuItem* tabs[3] = {};
-    for (const TabLook& look : looks) {
-        TabMenuItem* tab =
-            TabMenuItem::create(pollen::Sprite::createWithSpriteFrameName(look.frame), this,
-                                POLLEN_MENU_SELECTOR(HNYGameShopLayer::onTabClick));
-        if (!tab) continue;
-        tab->setTag(look.tag);
-        tab->setAnchorPoint(pollen::Vec2(0.f, 0.f));
-        tab->setPosition(position);
-        if (look.tag == SHOP_TYPE_SHOP) tab->setState(TAB_MENU_STATE_SELECTED);
-        // Diamonds are sold through the store only on iOS.
-        if (look.tag == SHOP_TYPE_DIA_BUY) tab->setVisible(OsUtils::sharedUtils()->isIos());
-        if (pollen::Scale9Sprite* back = tab->getBackSprite())
-            back->setContentSize(TAB_OVERLAY_SIZE);
-        if (pollen::Scale9Sprite* black = tab->getBlackSprite())
-            black->setContentSize(TAB_OVERLAY_SIZE);
-        setTabMenuItem(tab);
-        tabs[look.tag] = tab;
-        position = position + pollen::Vec2(TAB_STEP, 0.f);
-    }
-    updateTab();
+    const std::vector<TabMenuItem*> tabs =
+        addTabRow({{SHOP_TYPE_SHOP, "game_list_tab_shop_equip_u.png"},
+                   {SHOP_TYPE_DIA_USE, "game_list_tab_shop_diamond_use_u.png"},
+                   {SHOP_TYPE_DIA_BUY, "game_list_tab_shop_diamond_buy_u.png"}},
+                  TAB_STEP, TAB_OVERLAY_SIZE, POLLEN_MENU_SELECTOR(HNYGameShopLayer::onTabClick));
+    // Diamonds are sold through the store only on iOS.
+    if (tabs[SHOP_TYPE_DIA_BUY])
+        tabs[SHOP_TYPE_DIA_BUY]->setVisible(OsUtils::sharedUtils()->isIos());
     addBadge(TAG_SHOP_NEW, tabs[SHOP_TYPE_SHOP]);
     addBadge(TAG_DIA_USE_NEW, tabs[SHOP_TYPE_DIA_USE]);
 }
@@ -292,7 +269,7 @@ void HNYGameShopLayer::addBadge(int tag, pollen::Node* tab) {
 
 void HNYGameShopLayer::setFrameSize(const pollen::Size& size) {
     TabFrameLayer::setFrameSize(size);
-    const float y = getFrameTop() - TAB_BELOW_TOP + BADGE_RISE;
+    const float y = getFrameTop() - TAB_ROW_BELOW_TOP + BADGE_RISE;
     for (int tag : {TAG_SHOP_NEW, TAG_DIA_USE_NEW})
         if (pollen::Node* badge = getChildByTag(tag)) badge->setPositionY(y);
 }

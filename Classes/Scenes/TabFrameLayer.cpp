@@ -185,6 +185,29 @@ void TabFrameLayer::setTabMenuItem(TabMenuItem* item) {
     if (item) m_tabItems->addObject(item);
 }
 
+std::vector<TabMenuItem*> TabFrameLayer::addTabRow(const std::vector<TabLook>& looks, float step,
+                                                   const pollen::Size& overlay,
+                                                   pollen::SEL_MenuHandler onClick) {
+    std::vector<TabMenuItem*> tabs;
+    pollen::Vec2 position(TAB_ROW_X, getFrameTop() - TAB_ROW_BELOW_TOP);
+    for (const TabLook& look : looks) {
+        TabMenuItem* tab = TabMenuItem::create(
+            pollen::Sprite::createWithSpriteFrameName(look.frame), this, onClick);
+        tabs.push_back(tab);
+        if (!tab) continue;
+        tab->setTag(look.tag);
+        tab->setAnchorPoint(pollen::Vec2(0.f, 0.f));
+        tab->setPosition(position);
+        tab->setState(tabs.size() == 1 ? TAB_MENU_STATE_SELECTED : TAB_MENU_STATE_UNSELECTED);
+        if (pollen::Scale9Sprite* back = tab->getBackSprite()) back->setContentSize(overlay);
+        if (pollen::Scale9Sprite* black = tab->getBlackSprite()) black->setContentSize(overlay);
+        setTabMenuItem(tab);
+        position = position + pollen::Vec2(step, 0.f);
+    }
+    updateTab();
+    return tabs;
+}
+
 void TabFrameLayer::setFrameSize(const pollen::Size& size) {
     pollen::Scale9Sprite* frame = getFrameSprite();
     if (!frame) return;

@@ -4,6 +4,8 @@
 /// tabs on the frame's top edge, the selected one drawn in front of the frame and the others
 /// behind it. Holds its registered tabs. Derived panels find the nodes by tag.
 
+#include <vector>
+
 #include "core/Layer.h"
 #include "core/Menu.h"
 #include "core/MenuItem.h"
@@ -70,6 +72,21 @@ public:
 protected:
     /// The y of the frame's top edge.
     float getFrameTop();
+
+    /// Where a row of tabs starts: at the frame's left, hanging just under its top edge.
+    static constexpr float TAB_ROW_X = 2.f;
+    static constexpr float TAB_ROW_BELOW_TOP = 3.f;
+
+    struct TabLook {
+        int tag;
+        const char* frame;
+    };
+    /// A row of tabs on the frame's top edge, from the left `step` points apart, the first one
+    /// selected, each with overlays of `overlay` size, registered and placed by updateTab.
+    /// Returns them in the order of `looks` (null where a picture is missing).
+    std::vector<TabMenuItem*> addTabRow(const std::vector<TabLook>& looks, float step,
+                                        const pollen::Size& overlay,
+                                        pollen::SEL_MenuHandler onClick);
 
 private:
     pollen::RefPtr<pollen::Array> m_tabItems;
