@@ -4,110 +4,46 @@
 #include <cstring>
 #include <thread>
 
+#include "WrappedFile.h"
+
 namespace reliability {
 
 namespace {
 
-// Our file header, followed in the same allocation by the default VFS's own file object.
-struct FailingFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-    const char* name;  // SQLite keeps it valid until the file is closed
-};
-
 const char* nameOf(sqlite3_file* file) {
-    return reinterpret_cast<FailingFile*>(file)->name;
+    return wrapped(file)->name;
 }
 
 sqlite3_vfs* realVfs() {
     return static_cast<sqlite3_vfs*>(FailingVfs::instance().realVfsData());
 }
 
-sqlite3_file* real(sqlite3_file* file) {
-    return reinterpret_cast<FailingFile*>(file)->real;
-}
-
-int fileClose(sqlite3_file* file) {
-    sqlite3_file* r = real(file);
-    return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
-}
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     FailingVfs& vfs = FailingVfs::instance();
     if (vfs.shouldFail(FailingVfs::OPERATION_READ, nameOf(file))) return vfs.errorCode();
-    return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
+    return realFile(file)->pMethods->xRead(realFile(file), buffer, amount, offset);
 }
 int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     FailingVfs& vfs = FailingVfs::instance();
     if (vfs.shouldFail(FailingVfs::OPERATION_WRITE, nameOf(file))) return vfs.errorCode();
-    return real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
-}
-int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
-    return real(file)->pMethods->xTruncate(real(file), size);
+    return realFile(file)->pMethods->xWrite(realFile(file), buffer, amount, offset);
 }
 int fileSync(sqlite3_file* file, int flags) {
     FailingVfs& vfs = FailingVfs::instance();
     if (vfs.shouldFail(FailingVfs::OPERATION_SYNC, nameOf(file))) return vfs.errorCode();
-    return real(file)->pMethods->xSync(real(file), flags);
-}
-int fileSize(sqlite3_file* file, sqlite3_int64* size) {
-    return real(file)->pMethods->xFileSize(real(file), size);
-}
-int fileLock(sqlite3_file* file, int lock) {
-    return real(file)->pMethods->xLock(real(file), lock);
-}
-int fileUnlock(sqlite3_file* file, int lock) {
-    return real(file)->pMethods->xUnlock(real(file), lock);
-}
-int fileCheckReservedLock(sqlite3_file* file, int* out) {
-    return real(file)->pMethods->xCheckReservedLock(real(file), out);
-}
-int fileControl(sqlite3_file* file, int op, void* arg) {
-    return real(file)->pMethods->xFileControl(real(file), op, arg);
-}
-int fileSectorSize(sqlite3_file* file) {
-    return real(file)->pMethods->xSectorSize(real(file));
-}
-int fileDeviceCharacteristics(sqlite3_file* file) {
-    return real(file)->pMethods->xDeviceCharacteristics(real(file));
-}
-int fileShmMap(sqlite3_file* file, int page, int size, int extend, void volatile** out) {
-    return real(file)->pMethods->xShmMap(real(file), page, size, extend, out);
-}
-int fileShmLock(sqlite3_file* file, int offset, int n, int flags) {
-    return real(file)->pMethods->xShmLock(real(file), offset, n, flags);
-}
-void fileShmBarrier(sqlite3_file* file) {
-    real(file)->pMethods->xShmBarrier(real(file));
-}
-int fileShmUnmap(sqlite3_file* file, int deleteFlag) {
-    return real(file)->pMethods->xShmUnmap(real(file), deleteFlag);
+    return realFile(file)->pMethods->xSync(realFile(file), flags);
 }
 
-// Version 2: no memory-mapped reads, so every page goes through xRead and xWrite.
-const sqlite3_io_methods FILE_METHODS = {
-    2,
-    fileClose,
-    fileRead,
-    fileWrite,
-    fileTruncate,
-    fileSync,
-    fileSize,
-    fileLock,
-    fileUnlock,
-    fileCheckReservedLock,
-    fileControl,
-    fileSectorSize,
-    fileDeviceCharacteristics,
-    fileShmMap,
-    fileShmLock,
-    fileShmBarrier,
-    fileShmUnmap,
-    nullptr,
-    nullptr,
-};
+const sqlite3_io_methods FILE_METHODS = [] {
+    sqlite3_io_methods m = passThroughMethods();
+    m.xRead = fileRead;
+    m.xWrite = fileWrite;
+    m.xSync = fileSync;
+    return m;
+}();
 
 int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    FailingFile* wrapper = reinterpret_cast<FailingFile*>(file);
+    WrappedFile* wrapper = wrapped(file);
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->name = name;
     std::memset(wrapper->real, 0, static_cast<size_t>(realVfs()->szOsFile));
@@ -163,7 +99,7 @@ FailingVfs::FailingVfs() {
     sqlite3_initialize();
     sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
     m_vfs.iVersion = 2;
-    m_vfs.szOsFile = static_cast<int>(sizeof(FailingFile)) + base->szOsFile;
+    m_vfs.szOsFile = wrappedFileSize(base);
     m_vfs.mxPathname = base->mxPathname;
     m_vfs.zName = NAME;
     m_vfs.pAppData = base;

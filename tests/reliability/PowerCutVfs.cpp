@@ -6,28 +6,16 @@
 #include <fstream>
 #include <iterator>
 
+#include "WrappedFile.h"
+
 namespace reliability {
 
 namespace {
 
 constexpr int64_t PIECE = 512;
 
-struct CutFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-    const char* name;  // SQLite keeps it valid until the file is closed
-};
-
 PowerCutVfs& vfs() {
     return PowerCutVfs::instance();
-}
-
-CutFile* cutFile(sqlite3_file* file) {
-    return reinterpret_cast<CutFile*>(file);
-}
-
-sqlite3_file* real(sqlite3_file* file) {
-    return cutFile(file)->real;
 }
 
 std::string readWhole(const std::string& path) {
@@ -35,97 +23,58 @@ std::string readWhole(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int fileClose(sqlite3_file* file) {
-    sqlite3_file* r = real(file);
-    return r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
-}
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     if (!vfs().powered()) return SQLITE_IOERR_READ;
-    return real(file)->pMethods->xRead(real(file), buffer, amount, offset);
+    return realFile(file)->pMethods->xRead(realFile(file), buffer, amount, offset);
 }
 int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     if (!vfs().beforeChange()) return SQLITE_IOERR_WRITE;
-    int rc = real(file)->pMethods->xWrite(real(file), buffer, amount, offset);
-    if (rc == SQLITE_OK && cutFile(file)->name) vfs().wrote(cutFile(file)->name, offset, amount);
+    int rc = realFile(file)->pMethods->xWrite(realFile(file), buffer, amount, offset);
+    if (rc == SQLITE_OK && wrapped(file)->name) vfs().wrote(wrapped(file)->name, offset, amount);
     return rc;
 }
 int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
     if (!vfs().beforeChange()) return SQLITE_IOERR_TRUNCATE;
-    int rc = real(file)->pMethods->xTruncate(real(file), size);
-    if (rc == SQLITE_OK && cutFile(file)->name) vfs().truncated(cutFile(file)->name, size);
+    int rc = realFile(file)->pMethods->xTruncate(realFile(file), size);
+    if (rc == SQLITE_OK && wrapped(file)->name) vfs().truncated(wrapped(file)->name, size);
     return rc;
 }
 int fileSync(sqlite3_file* file, int flags) {
     if (!vfs().beforeChange()) return SQLITE_IOERR_FSYNC;
     // The model holds what is durable; the real disk need not be asked, which keeps a
     // thousand cuts cheap.
-    if (cutFile(file)->name) vfs().synced(cutFile(file)->name);
+    if (wrapped(file)->name) vfs().synced(wrapped(file)->name);
     return SQLITE_OK;
 }
 int fileSize(sqlite3_file* file, sqlite3_int64* size) {
     if (!vfs().powered()) return SQLITE_IOERR_FSTAT;
-    return real(file)->pMethods->xFileSize(real(file), size);
+    return realFile(file)->pMethods->xFileSize(realFile(file), size);
 }
 int fileLock(sqlite3_file* file, int lock) {
     if (!vfs().powered()) return SQLITE_IOERR_LOCK;
-    return real(file)->pMethods->xLock(real(file), lock);
-}
-int fileUnlock(sqlite3_file* file, int lock) {
-    return real(file)->pMethods->xUnlock(real(file), lock);
-}
-int fileCheckReservedLock(sqlite3_file* file, int* out) {
-    return real(file)->pMethods->xCheckReservedLock(real(file), out);
-}
-int fileControl(sqlite3_file* file, int op, void* arg) {
-    return real(file)->pMethods->xFileControl(real(file), op, arg);
-}
-int fileSectorSize(sqlite3_file* file) {
-    return real(file)->pMethods->xSectorSize(real(file));
-}
-int fileDeviceCharacteristics(sqlite3_file* file) {
-    return real(file)->pMethods->xDeviceCharacteristics(real(file));
+    return realFile(file)->pMethods->xLock(realFile(file), lock);
 }
 // Shared memory is not on the disk: it goes with the power, and SQLite rebuilds it.
 int fileShmMap(sqlite3_file* file, int page, int size, int extend, void volatile** out) {
     if (!vfs().powered()) return SQLITE_IOERR_SHMMAP;
-    return real(file)->pMethods->xShmMap(real(file), page, size, extend, out);
-}
-int fileShmLock(sqlite3_file* file, int offset, int n, int flags) {
-    return real(file)->pMethods->xShmLock(real(file), offset, n, flags);
-}
-void fileShmBarrier(sqlite3_file* file) {
-    real(file)->pMethods->xShmBarrier(real(file));
-}
-int fileShmUnmap(sqlite3_file* file, int deleteFlag) {
-    return real(file)->pMethods->xShmUnmap(real(file), deleteFlag);
+    return realFile(file)->pMethods->xShmMap(realFile(file), page, size, extend, out);
 }
 
-// Version 2: no memory-mapped reads, so every page goes through xRead and xWrite.
-const sqlite3_io_methods FILE_METHODS = {
-    2,
-    fileClose,
-    fileRead,
-    fileWrite,
-    fileTruncate,
-    fileSync,
-    fileSize,
-    fileLock,
-    fileUnlock,
-    fileCheckReservedLock,
-    fileControl,
-    fileSectorSize,
-    fileDeviceCharacteristics,
-    fileShmMap,
-    fileShmLock,
-    fileShmBarrier,
-    fileShmUnmap,
-    nullptr,
-    nullptr,
-};
+const sqlite3_io_methods FILE_METHODS = [] {
+    sqlite3_io_methods m = passThroughMethods();
+    m.xRead = fileRead;
+    m.xWrite = fileWrite;
+    m.xTruncate = fileTruncate;
+    m.xSync = fileSync;
+    m.xFileSize = fileSize;
+    m.xLock = fileLock;
+    m.xShmMap = fileShmMap;
+    return m;
+}();
 
 int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     if (!vfs().powered()) return SQLITE_CANTOPEN;
-    CutFile* wrapper = cutFile(file);
+    WrappedFile* wrapper = wrapped(file);
     wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
     wrapper->name = name;
     std::memset(wrapper->real, 0, static_cast<size_t>(vfs().real()->szOsFile));
@@ -186,7 +135,7 @@ PowerCutVfs::PowerCutVfs() {
     sqlite3_initialize();
     sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
     m_vfs.iVersion = 2;
-    m_vfs.szOsFile = static_cast<int>(sizeof(CutFile)) + base->szOsFile;
+    m_vfs.szOsFile = wrappedFileSize(base);
     m_vfs.mxPathname = base->mxPathname;
     m_vfs.zName = NAME;
     m_vfs.pAppData = base;
