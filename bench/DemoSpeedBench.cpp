@@ -32,8 +32,10 @@ struct DemoRun {
 };
 
 bool sameSummary(const desktop::DemoSummary& a, const desktop::DemoSummary& b) {
-    return a.level == b.level && a.honey == b.honey && a.itemsFound == b.itemsFound &&
-           a.buzzkinsMade == b.buzzkinsMade && a.collections == b.collections;
+    return a.progress.level == b.progress.level && a.progress.honey == b.progress.honey &&
+           a.progress.itemsFound == b.progress.itemsFound &&
+           a.tally.buzzkinsMade == b.tally.buzzkinsMade &&
+           a.progress.collections == b.progress.collections;
 }
 
 DemoRun playOnce() {
@@ -88,9 +90,9 @@ void BM_DemoSpeed(benchmark::State& state) {
     const double perRun = realSeconds / runs;
     state.counters["virtual_min_per_real_s"] = DEMO_MINUTES / perRun;
     state.counters["x_real_time"] = DEMO_MINUTES * 60.0 / perRun;
-    state.counters["level"] = first.level;
-    state.counters["buzzkins_made"] = first.buzzkinsMade;
-    state.counters["collections"] = first.collections;
+    state.counters["level"] = first.progress.level;
+    state.counters["buzzkins_made"] = first.tally.buzzkinsMade;
+    state.counters["collections"] = first.progress.collections;
     state.counters["repeatable"] = repeatable ? 1 : 0;
 }
 BENCHMARK(BM_DemoSpeed)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

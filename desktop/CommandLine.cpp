@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "PlayerProfile.h"
+
 namespace desktop {
 namespace {
 
@@ -47,6 +49,9 @@ std::string usageText() {
            "  buzzkin script FILE [--data DIR] [--platform P] [--frame WxH] [--seed N]\n"
            "                 [--renderer software|gles] [--check-layout]\n"
            "  buzzkin demo [--data DIR] [--minutes N] [--seed N]\n"
+           "  buzzkin simulate --days N [--profile " +
+           playerProfileNames() +
+           "] [--seed S] [--out DIR]\n"
            "  buzzkin store dump|get KEY|set KEY TYPE VALUE|delete KEY [--data DIR]\n";
 }
 
@@ -69,6 +74,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.command = Command::SCRIPT;
         else if (c == "demo")
             o.command = Command::DEMO;
+        else if (c == "simulate")
+            o.command = Command::SIMULATE;
         else if (c == "store")
             o.command = Command::STORE;
         else if (c == "help")
@@ -125,7 +132,22 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             ok = parseInt(v, 0, 4294967295L, n), o.seed = static_cast<uint32_t>(n);
         else if (a == "--minutes")
             ok = parseDecimal(v, o.minutes) && o.minutes > 0 && o.minutes <= 60 * 24 * 365;
-        else
+        else if (a == "--days") {
+            ok = parseInt(v, 1, MAX_SIMULATED_DAYS, n), o.days = static_cast<int>(n);
+            if (!ok) {
+                result.error = "bad value for --days: " + v + " (a whole number from 1 to " +
+                               std::to_string(MAX_SIMULATED_DAYS) + ")";
+                return result;
+            }
+        } else if (a == "--profile") {
+            ok = findPlayerProfile(v) != nullptr, o.profile = v;
+            if (!ok) {
+                result.error = "unknown profile: " + v + " (" + playerProfileNames() + ")";
+                return result;
+            }
+        } else if (a == "--out") {
+            ok = !v.empty(), o.outDir = v;
+        } else
             known = false;
         if (!known) {
             result.error = "unknown option: " + a;
@@ -151,6 +173,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
             o.storeArgs = operands;
             break;
+        case Command::SIMULATE:
+            if (o.days == 0) {
+                result.error = "simulate needs --days N";
+                return result;
+            }
+            [[fallthrough]];
         default:
             if (!operands.empty()) {
                 result.error = "unexpected argument: " + operands[0];

@@ -9,7 +9,10 @@
 
 namespace desktop {
 
-enum class Command { PLAY, SCRIPT, DEMO, STORE, HELP };
+enum class Command { PLAY, SCRIPT, DEMO, SIMULATE, STORE, HELP };
+
+/// The longest balance simulation, in days.
+constexpr int MAX_SIMULATED_DAYS = 365;
 
 struct Options {
     Command command = Command::PLAY;
@@ -26,6 +29,9 @@ struct Options {
     bool checkLayout = false;           ///< script: the layout check after every advance
     std::string recordFile;             ///< play: the session is written there as a script
     bool force = false;                 ///< play: --record may replace an existing file
+    int days = 0;                       ///< simulate (required)
+    std::string profile;                ///< simulate: one profile, or empty for all of them
+    std::string outDir;                 ///< simulate: where the table and the picture go; empty: "."
 };
 
 struct ParseResult {

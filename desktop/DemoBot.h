@@ -1,9 +1,12 @@
 #pragma once
-/// `buzzkin demo`: a small bot that plays headless over virtual time. It starts the game from
-/// the title, makes buzzkins from the best recipe it can pay for, taps the growing ones,
-/// collects the ones that came back, and prints progress and a summary.
+/// `buzzkin demo`: the player bot plays headless over virtual time from a launch: the title,
+/// the tutorial, the daily gift, buzzkins made, tapped and collected, purchases in the shop.
+/// Prints progress every five minutes and a summary of where it got and what it bought; the
+/// command saves on exit by sending the application to the background.
 
 #include "CommandLine.h"
+#include "PlayerBot.h"
+#include "ProgressSnapshot.h"
 
 namespace pollen {
 class HeadlessHost;
@@ -11,17 +14,15 @@ class HeadlessHost;
 
 namespace desktop {
 
+class PlatformStandIn;
+
 struct DemoSummary {
-    int level = 0;
-    long long honey = 0;
-    int speciesFound = 0;
-    int itemsFound = 0;
-    int buzzkinsMade = 0;
-    int collections = 0;
+    ProgressSnapshot progress;
+    BotTally tally;
 };
 
-/// Plays `minutes` of virtual time on an already prepared host (launched by the bot).
-DemoSummary playDemo(pollen::HeadlessHost& host, double minutes);
+/// Plays `minutes` of virtual time on a prepared host (launched by the bot).
+DemoSummary playDemo(pollen::HeadlessHost& host, double minutes, PlatformStandIn* platform = nullptr);
 
 /// The whole command: host, platform stand-in, play, summary. Exit status 0, or 2 on setup failure.
 int runDemo(const Options& options);

@@ -1,4 +1,5 @@
-// The `buzzkin` executable: play in a window, run a script or the demo headless, edit a save.
+// The `buzzkin` executable: play in a window, run a script, the demo or the balance simulation
+// headless, edit a save.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "BalanceSimulation.h"
 #include "CommandLine.h"
 #include "DemoBot.h"
 #include "DesktopUtils.h"
@@ -143,6 +145,9 @@ int main(int argc, char** argv) {
         case desktop::Command::DEMO:
             applyPlatform(o);
             return desktop::runDemo(o);
+        case desktop::Command::SIMULATE:
+            applyPlatform(o);
+            return desktop::runSimulate(o);
         case desktop::Command::PLAY:
             return desktop::runPlay(o);
         case desktop::Command::STORE:

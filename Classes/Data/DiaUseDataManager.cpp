@@ -26,15 +26,15 @@ void DiaUseDataManager::purgeSharedInstance() {
 
 bool DiaUseDataManager::init() {
     if (!DataManager::init()) return false;
-    addEntry(1, "ハニーをふやす", "ハニー×500", 1, 0);
-    addEntry(2, "ハニーをふやす", "ハニー×5500", 10, 0);
-    addEntry(3, "スピードアップする", "1時間分", 3, 0);
-    addEntry(4, "アイテム量をアップする", "1時間分", 1, 6);
-    addEntry(5, "疲れなくする", "12時間分", 1, 0);
+    addEntry(DIA_USE_ID_HONEY_500, "ハニーをふやす", "ハニー×500", 1, 0);
+    addEntry(DIA_USE_ID_HONEY_5500, "ハニーをふやす", "ハニー×5500", 10, 0);
+    addEntry(DIA_USE_ID_SPEED, "スピードアップする", "1時間分", 3, 0);
+    addEntry(DIA_USE_ID_ITEM, "アイテム量をアップする", "1時間分", 1, 6);
+    addEntry(DIA_USE_ID_ENERGY, "疲れなくする", "12時間分", 1, 0);
     // The secret recipes release the species no player level reaches.
-    addEntry(11, "秘密のレシピ", "No.14", 5, 5);
-    addEntry(12, "秘密のレシピ", "No.25", 10, 25);
-    addEntry(13, "秘密のレシピ", "No.34", 30, 55);
+    addEntry(DIA_USE_ID_RECIPE_14, "秘密のレシピ", "No.14", 5, 5);
+    addEntry(DIA_USE_ID_RECIPE_25, "秘密のレシピ", "No.25", 10, 25);
+    addEntry(DIA_USE_ID_RECIPE_34, "秘密のレシピ", "No.34", 30, 55);
     // Locked from the start, so that the first level-up that opens an entry marks it new.
     updateState();
     return true;

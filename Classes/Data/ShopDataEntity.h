@@ -4,6 +4,15 @@
 
 #include "Data/SaleDataEntity.h"
 
+/// The entries of the honey shop (their order on screen is the catalogue's).
+enum ShopDataId : unsigned int {
+    SHOP_ID_ROOM = 1,
+    SHOP_ID_NEST = 2,
+    SHOP_ID_GROUND = 3,
+    SHOP_ID_REWARD = 4,
+    SHOP_ID_DIAMOND = 5,
+};
+
 enum ShopDataState {
     SHOP_DATA_STATE_NONE = 0,
     SHOP_DATA_STATE_NORMAL = 1,

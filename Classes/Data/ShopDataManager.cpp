@@ -9,14 +9,6 @@ namespace {
 
 ShopDataManager* s_sharedInstance = nullptr;
 
-enum {
-    SHOP_ID_ROOM = 1,
-    SHOP_ID_NEST = 2,
-    SHOP_ID_GROUND = 3,
-    SHOP_ID_REWARD = 4,
-    SHOP_ID_DIAMOND = 5,
-};
-
 constexpr int MAX_UPGRADE_LEVEL = 6;
 constexpr int MAX_ROOM = 20;
 

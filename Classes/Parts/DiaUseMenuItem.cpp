@@ -13,21 +13,21 @@ DiaUseMenuItem* DiaUseMenuItem::create(DiaUseDataEntity* entry, pollen::Ref* tar
 
 const char* DiaUseMenuItem::frameNameForId(unsigned int id) {
     switch (id) {
-        case 1:
+        case DIA_USE_ID_HONEY_500:
             return "game_list_shop_honey_u.png";
-        case 2:
+        case DIA_USE_ID_HONEY_5500:
             return "game_list_shop_honey_02_u.png";
-        case 3:
+        case DIA_USE_ID_SPEED:
             return "game_list_shop_time_u.png";
-        case 4:
+        case DIA_USE_ID_ITEM:
             return "game_list_shop_item_u.png";
-        case 5:
+        case DIA_USE_ID_ENERGY:
             return "game_list_shop_energy_u.png";
-        case 11:
+        case DIA_USE_ID_RECIPE_14:
             return "game_list_shop_recipe_01_u.png";
-        case 12:
+        case DIA_USE_ID_RECIPE_25:
             return "game_list_shop_recipe_02_u.png";
-        case 13:
+        case DIA_USE_ID_RECIPE_34:
             return "game_list_shop_recipe_03_u.png";
         default:
             return "";
@@ -36,11 +36,11 @@ const char* DiaUseMenuItem::frameNameForId(unsigned int id) {
 
 unsigned int DiaUseMenuItem::recipeSpeciesForId(unsigned int id) {
     switch (id) {
-        case 11:
+        case DIA_USE_ID_RECIPE_14:
             return 14;
-        case 12:
+        case DIA_USE_ID_RECIPE_25:
             return 25;
-        case 13:
+        case DIA_USE_ID_RECIPE_34:
             return 34;
         default:
             return 0;

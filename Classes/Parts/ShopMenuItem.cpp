@@ -19,15 +19,15 @@ ShopMenuItem* ShopMenuItem::create(ShopDataEntity* entry, pollen::Ref* target,
 
 const char* ShopMenuItem::frameNameForId(unsigned int id) {
     switch (id) {
-        case 1:
+        case SHOP_ID_ROOM:
             return "game_list_shop_room_u.png";
-        case 2:
+        case SHOP_ID_NEST:
             return "game_list_shop_home_u.png";
-        case 3:
+        case SHOP_ID_GROUND:
             return "game_list_shop_flower_u.png";
-        case 4:
+        case SHOP_ID_REWARD:
             return "game_list_shop_reward_u.png";
-        case 5:
+        case SHOP_ID_DIAMOND:
             return "game_list_shop_diamond_u.png";
         default:
             return "";

@@ -53,12 +53,6 @@ constexpr float COVER_TITLE_ABOVE_MIDDLE = 10.f;
 constexpr float COVER_DETAIL_BELOW_TITLE = 5.f;
 constexpr float INDICATOR_ABOVE_TITLE = 35.f;
 
-constexpr unsigned int SHOP_ROOM = 1;
-constexpr unsigned int SHOP_NEST = 2;
-constexpr unsigned int SHOP_GROUND = 3;
-constexpr unsigned int SHOP_REWARD = 4;
-constexpr unsigned int SHOP_DIAMOND = 5;
-
 const char* const PURCHASE_QUESTION = "[%s(%s)]\nを購入しますか？";
 
 struct CoverText {
@@ -449,7 +443,7 @@ void HNYGameShopLayer::onItemClick(pollen::Ref* sender) {
         pollen::log("HNYGameShopLayer: no honey-shop entry %d", id);
         return;
     }
-    if (entry->getId() == SHOP_REWARD) {
+    if (entry->getId() == SHOP_ID_REWARD) {
         // The honey it earns comes back later through the device bridge.
         OsUtils::sharedUtils()->showRewardView();
     } else if (MoneyDialogSprite* dialog = getMoneyDialog()) {
@@ -515,7 +509,7 @@ void HNYGameShopLayer::buyShop(int id) {
     HNYGameInfoLayer* info = scene->getInfoLayer();
 
     switch (entry->getId()) {
-        case SHOP_ROOM:
+        case SHOP_ID_ROOM:
             if (honey->canUseMoney(price) && common->addRoom() && honey->useMoney(price)) {
                 common->saveData(false);
                 honey->saveData(true);
@@ -524,7 +518,7 @@ void HNYGameShopLayer::buyShop(int id) {
                 playEffect(SOUND_EFFECT_ROOM);
             }
             break;
-        case SHOP_NEST:
+        case SHOP_ID_NEST:
             if (honey->canUseMoney(price) && common->addNestLevel() && honey->useMoney(price)) {
                 common->saveData(false);
                 honey->saveData(true);
@@ -532,7 +526,7 @@ void HNYGameShopLayer::buyShop(int id) {
                 playEffect(SOUND_EFFECT_NEST);
             }
             break;
-        case SHOP_GROUND:
+        case SHOP_ID_GROUND:
             if (honey->canUseMoney(price) && common->addGroundLevel() && honey->useMoney(price)) {
                 common->saveData(false);
                 honey->saveData(true);
@@ -540,7 +534,7 @@ void HNYGameShopLayer::buyShop(int id) {
                     bg->updateGround();
             }
             break;
-        case SHOP_DIAMOND:
+        case SHOP_ID_DIAMOND:
             if (honey->useMoney(price)) {
                 diamonds->addMoney(1);
                 diamonds->saveData(false);
@@ -569,29 +563,29 @@ void HNYGameShopLayer::buyDiaUse(int id) {
     HNYGameInfoLayer* info = scene->getInfoLayer();
 
     switch (entry->getId()) {
-        case 1:
-        case 2:
+        case DIA_USE_ID_HONEY_500:
+        case DIA_USE_ID_HONEY_5500:
             if (diamonds->useMoney(price)) {
-                honey->addMoney(entry->getId() == 1 ? 500 : 5500);
+                honey->addMoney(entry->getId() == DIA_USE_ID_HONEY_500 ? 500 : 5500);
                 honey->saveData(false);
                 diamonds->saveData(true);
             }
             break;
-        case 3:
-        case 4:
-        case 5:
+        case DIA_USE_ID_SPEED:
+        case DIA_USE_ID_ITEM:
+        case DIA_USE_ID_ENERGY:
             if (diamonds->useMoney(price)) {
-                if (entry->getId() == 3) common->addTimeSpeed(1);
-                if (entry->getId() == 4) common->addTimeItem(1);
-                if (entry->getId() == 5) common->addTimeEnergy(12);
+                if (entry->getId() == DIA_USE_ID_SPEED) common->addTimeSpeed(1);
+                if (entry->getId() == DIA_USE_ID_ITEM) common->addTimeItem(1);
+                if (entry->getId() == DIA_USE_ID_ENERGY) common->addTimeEnergy(12);
                 common->saveData(false);
                 diamonds->saveData(true);
                 if (info) info->updateTime();
             }
             break;
-        case 11:
-        case 12:
-        case 13: {
+        case DIA_USE_ID_RECIPE_14:
+        case DIA_USE_ID_RECIPE_25:
+        case DIA_USE_ID_RECIPE_34: {
             BeeDataEntity* species = BeeDataManager::sharedInstance()->getDataAtId(
                 DiaUseMenuItem::recipeSpeciesForId(entry->getId()));
             // A recipe already known is not sold again.

@@ -70,14 +70,23 @@ void HeadlessHost::launch(std::unique_ptr<Application> app) {
 }
 
 void HeadlessHost::runFrame() {
-    m_clock.advance(FRAME_SECONDS);
-    Director::getInstance()->mainLoop(static_cast<float>(FRAME_SECONDS));
+    runFrame(FRAME_SECONDS);
+}
+
+void HeadlessHost::runFrame(double frameSeconds) {
+    m_clock.advance(frameSeconds);
+    Director::getInstance()->mainLoop(static_cast<float>(frameSeconds));
 }
 
 void HeadlessHost::runFor(double seconds) {
-    long frames = std::lround(seconds / FRAME_SECONDS);
+    runFor(seconds, FRAME_SECONDS);
+}
+
+void HeadlessHost::runFor(double seconds, double frameSeconds) {
+    if (!(frameSeconds > 0)) frameSeconds = FRAME_SECONDS;
+    long frames = std::lround(seconds / frameSeconds);
     if (frames == 0 && seconds > 0) frames = 1;
-    for (long i = 0; i < frames; ++i) runFrame();
+    for (long i = 0; i < frames; ++i) runFrame(frameSeconds);
 }
 
 void HeadlessHost::away(double seconds) {

@@ -55,7 +55,12 @@ public:
 
     /// Whole frames at 60 fps covering `seconds` (at least one when seconds > 0).
     void runFor(double seconds);
+    /// The same with frames of `frameSeconds` each: for runs that need the game's clocks and
+    /// timers but not smooth motion (the game's timers fire once per interval passed, whatever
+    /// the frame's length).
+    void runFor(double seconds, double frameSeconds);
     void runFrame();
+    void runFrame(double frameSeconds);
     /// The wall clock jumps; no frame runs.
     void away(double seconds);
 
