@@ -167,6 +167,14 @@ std::vector<SessionRow> simulateProfile(const PlayerProfile& profile, int days, 
         }
         printDay(profile, day, days, rows.back().progress);
     }
+    const BotTally& t = bot.tally();
+    std::printf(
+        "simulate %s bought: rooms %d, nest levels %d, flower-field levels %d, diamonds for "
+        "honey %d, honey packs %d, item boosts %d, secret recipes %d; buzzkins made %d, daily "
+        "gifts taken %d\n",
+        profile.name.c_str(), t.rooms, t.nestLevels, t.flowerFieldLevels, t.diamondsForHoney,
+        t.honeyPacks, t.itemBoosts, t.secretRecipes, t.buzzkinsMade, t.giftsTaken);
+    std::fflush(stdout);
     host.shutDown();
     OsUtils::setSharedUtils(nullptr);
     return rows;

@@ -25,7 +25,7 @@ constexpr const char* SIMULATION_TZ = "JST-9";
 constexpr int START_DATE[3] = {2026, 4, 1};
 /// Frames between the bot's touches: the game's clocks need no smooth motion, and its timers
 /// fire once per interval passed whatever a frame's length.
-constexpr double SIMULATION_FRAME_SECONDS = 0.2;
+constexpr double SIMULATION_FRAME_SECONDS = 0.5;
 constexpr uint32_t DEFAULT_SIMULATION_SEED = 1;
 
 /// Local midnight of simulated day `day` (from 1), in seconds since the epoch.

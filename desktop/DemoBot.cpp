@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "Common/OsUtils.h"
@@ -19,7 +18,6 @@ constexpr double PROGRESS_SECONDS = 5 * 60.0;
 
 DemoSummary playDemo(pollen::HeadlessHost& host, double minutes, PlatformStandIn* platform) {
     PlayerBot bot(host, platform);
-    if (const char* f = std::getenv("BOT_FRAME")) bot.setIdleFrameSeconds(std::atof(f));
     const double total = minutes * 60.0;
     for (double played = 0; played < total;) {
         const double chunk = std::min(PROGRESS_SECONDS, total - played);

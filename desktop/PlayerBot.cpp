@@ -20,6 +20,7 @@
 #include "Data/BeeDataManager.h"
 #include "Data/BeeRecipe.h"
 #include "Data/BeeTreasure.h"
+#include "Data/BeeTreasureData.h"
 #include "Data/DiaUseDataManager.h"
 #include "Data/ShopDataManager.h"
 #include "Data/TreasureDataManager.h"
@@ -56,8 +57,10 @@ constexpr double SETTLE_SECONDS = 0.3;
 constexpr double HOLD_SECONDS = 0.2;
 /// Seconds a list is given to come to rest after a drag.
 constexpr double LIST_REST_SECONDS = 1.0;
-/// Points a dragging finger moves per frame (a brisk drag; it rests before lifting).
-constexpr float DRAG_STEP = 16.f;
+/// A drag: at least this many points a frame, in at most DRAG_MOVES frames (a quick drag;
+/// the finger rests before lifting, so the list does not fly on).
+constexpr float DRAG_STEP = 48.f;
+constexpr float DRAG_MOVES = 3.f;
 constexpr int SCROLL_ATTEMPTS = 4;
 /// Touches this close to the promotion buzzkin open the advertisement wall instead.
 constexpr float PROMOTION_REACH = 36.f;
@@ -96,6 +99,42 @@ bool canMakeAny() {
     for (const auto& entry : BeeDataManager::sharedInstance()->getList())
         if (canPayRecipe(static_cast<BeeDataEntity*>(entry.get()))) return true;
     return false;
+}
+
+/// Whether the species' trips can bring an item the player has never found.
+bool bringsNewItem(BeeDataEntity* bee) {
+    for (const auto& treasure : bee->getTreasureList()) {
+        TreasureDataEntity* item = TreasureDataManager::sharedInstance()->getDataAtId(
+            static_cast<unsigned int>(treasure->getId()));
+        if (item && item->getState() == TREASURE_DATA_STATE_NONE) return true;
+    }
+    return false;
+}
+
+/// Honey kept back from upgrades: enough to fill every room with the cheapest open recipe, so
+/// that a purchase never leaves a nest that cannot be filled again.
+int honeyReserve() {
+    int cheapest = 0;
+    for (const auto& entry : BeeDataManager::sharedInstance()->getList()) {
+        auto* bee = static_cast<BeeDataEntity*>(entry.get());
+        BeeRecipe* recipe = bee->getRecipe();
+        if (bee->getState() == BEE_DATA_STATE_LOCKED || !recipe || recipe->getTreasure()) continue;
+        if (cheapest == 0 || recipe->getHoney() < cheapest) cheapest = recipe->getHoney();
+    }
+    return cheapest * manager()->getCommonEt()->getRoom();
+}
+
+/// Whether a honey-shop entry can be paid and still leave the reserve.
+bool leavesReserve(unsigned int id) {
+    ShopDataEntity* entry = ShopDataManager::sharedInstance()->getDataAtId(id);
+    return entry && static_cast<long long>(manager()->getMoneyEt()->getUsableMoney()) -
+                            entry->getHoney() >=
+                        honeyReserve();
+}
+
+/// No buzzkin out and none can be made: only diamonds (a honey pack) can restart the nest.
+bool isStuck() {
+    return BeeDataManager::sharedInstance()->getCreateList().empty() && !canMakeAny();
 }
 
 pollen::MenuItem* infoButton(HNYGameScene* game, int tag) {
@@ -182,7 +221,9 @@ double PlayerBot::now() const {
 }
 
 void PlayerBot::idle(double seconds) {
-    if (seconds > 0) m_host.runFor(seconds, m_idleFrameSeconds);
+    if (seconds <= 0) return;
+    // A wait shorter than a frame is one frame of its own length.
+    m_host.runFor(seconds, std::min(seconds, m_idleFrameSeconds));
 }
 
 void PlayerBot::play(double seconds) {
@@ -224,7 +265,8 @@ void PlayerBot::turn() {
     if (isModalShown(game)) return;
     tapGrowing(game);
     if (isModalShown(game)) return;
-    if (m_secondsSinceShop >= SHOP_INTERVAL_SECONDS && visitShop(game)) m_secondsSinceShop = 0;
+    if ((m_secondsSinceShop >= SHOP_INTERVAL_SECONDS || isStuck()) && visitShop(game))
+        m_secondsSinceShop = 0;
     makeBuzzkins(game);
 }
 
@@ -260,13 +302,14 @@ bool PlayerBot::scrollIntoView(ScrollSprite* list, pollen::Node* node) {
         const pollen::Vec2 local = list->convertToNodeSpace(pollen::Vec2(x, y));
         // Content below the view is dragged up from the view's bottom, and the other way round.
         const float wanted = view.height * 0.5f - local.y;
-        const float distance = std::min(std::fabs(wanted), view.height * 0.8f);
+        const float distance = std::fabs(wanted);
         const float direction = wanted > 0.f ? 1.f : -1.f;
         const pollen::Vec2 from = list->convertToWorldSpace(pollen::Vec2(
             view.width * 0.5f, direction > 0.f ? view.height * 0.1f : view.height * 0.9f));
         m_host.touchDown(from.x, from.y);
+        const float step = std::max(DRAG_STEP, distance / DRAG_MOVES);
         for (float moved = 0.f; moved < distance;) {
-            moved = std::min(distance, moved + DRAG_STEP);
+            moved = std::min(distance, moved + step);
             m_host.touchMove(from.x, from.y + direction * moved);
         }
         idle(HOLD_SECONDS);
@@ -353,6 +396,7 @@ void PlayerBot::tapGrowing(HNYGameScene* game) {
     const PrSprite* promotion = field->getPrSprite();
     int taps = 0;
     const auto& bees = field->getBees();
+    if (bees.size() > GROWING_TAPS_UP_TO_BUZZKINS) return;
     for (size_t n = 0; n < bees.size() && taps < GROWING_TAPS_PER_TURN; ++n) {
         const size_t i = (m_nextGrowingTap + n) % bees.size();
         BaseBeeSprite* bee = bees[i].get();
@@ -402,27 +446,25 @@ void PlayerBot::makeInOpenPanel(HNYGameScene* game) {
 }
 
 RecipeMenuItem* PlayerBot::chooseRecipe(HNYGameRecipeLayer* panel) {
-    // The cards run from the highest species down, so the first open one is the dearest,
-    // which brings back the most experience; a species not found yet goes before it. A card
-    // in sight goes before one the list must be dragged to.
-    struct Choice {
-        RecipeMenuItem* card = nullptr;
-        bool isNew = false;
-    };
-    Choice inView, anywhere;
-    ScrollSprite* list = panel->getScrollSprite();
+    // A player after the whole book: a species not found yet first, then one that brings an
+    // item not found yet, then the dearest (the cards run from the highest species down),
+    // which brings back the most experience.
+    RecipeMenuItem* chosen = nullptr;
+    int chosenRank = -1;
     for (pollen::Ref* ref : *panel->getRecipeItems()) {
         auto* card = dynamic_cast<RecipeMenuItem*>(ref);
         if (!card || !card->isVisible() || !card->isEnabled()) continue;
         BeeDataEntity* bee = BeeDataManager::sharedInstance()->getDataAtId(
             static_cast<unsigned int>(card->getTag() - HNYGameRecipeLayer::CARD_TAG_BASE));
-        const bool isNew = bee && bee->getState() == BEE_DATA_STATE_RELEASED;
-        for (Choice* c : {&anywhere, isInView(list, card) ? &inView : nullptr}) {
-            if (c && (!c->card || (isNew && !c->isNew))) *c = Choice{card, isNew};
+        if (!bee) continue;
+        const int rank = (bee->getState() == BEE_DATA_STATE_RELEASED ? 2 : 0) +
+                         (bringsNewItem(bee) ? 1 : 0);
+        if (rank > chosenRank) {
+            chosen = card;
+            chosenRank = rank;
         }
     }
-    if (anywhere.isNew && !inView.isNew) return anywhere.card;
-    return inView.card ? inView.card : anywhere.card;
+    return chosen;
 }
 
 // [SECTION] Shop
@@ -444,12 +486,16 @@ bool PlayerBot::visitShop(HNYGameScene* game) {
 void PlayerBot::buyUpgrades(HNYGameScene* game) {
     // Rooms first (each one holds another buzzkin), then the nest (it allows more rooms),
     // then the flower field (more honey a trip): each as soon as it is open and paid for.
+    // Each leaves the honey to fill the nest again.
+    auto buy = [&](unsigned int id) {
+        return leavesReserve(id) && buyCard(game, SHOP_TYPE_SHOP, id);
+    };
     for (int guard = 0; guard < HNYGameMainLayer::ROOM_COUNT; ++guard) {
-        if (buyCard(game, SHOP_TYPE_SHOP, SHOP_ID_ROOM))
+        if (buy(SHOP_ID_ROOM))
             ++m_tally.rooms;
-        else if (buyCard(game, SHOP_TYPE_SHOP, SHOP_ID_NEST))
+        else if (buy(SHOP_ID_NEST))
             ++m_tally.nestLevels;
-        else if (buyCard(game, SHOP_TYPE_SHOP, SHOP_ID_GROUND))
+        else if (buy(SHOP_ID_GROUND))
             ++m_tally.flowerFieldLevels;
         else
             break;
@@ -461,12 +507,16 @@ void PlayerBot::buyUpgrades(HNYGameScene* game) {
         if (!recipe || manager()->getDiamondEt()->getUsableMoney() >=
                            static_cast<int>(recipe->getDiamond()))
             break;
-        if (isUpgradeWaitingForHoney() || !buyCard(game, SHOP_TYPE_SHOP, SHOP_ID_DIAMOND)) break;
+        if (isUpgradeWaitingForHoney() || !buy(SHOP_ID_DIAMOND)) break;
         ++m_tally.diamondsForHoney;
     }
 }
 
 void PlayerBot::spendDiamonds(HNYGameScene* game) {
+    if (isStuck()) {
+        if (buyCard(game, SHOP_TYPE_DIA_USE, DIA_USE_ID_HONEY_500)) ++m_tally.honeyPacks;
+        return;
+    }
     // A secret recipe opens a species no level releases; while one waits for diamonds, they
     // are kept for it.
     for (int guard = 0; guard < 3; ++guard) {

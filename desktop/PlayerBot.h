@@ -41,14 +41,16 @@ struct BotTally {
 class PlayerBot {
 public:
     /// Virtual seconds between the starts of two turns.
-    static constexpr double TURN_SECONDS = 2.0;
+    static constexpr double TURN_SECONDS = 3.0;
     /// How often, in seconds of play, the bot looks into the shop (and at every session start).
-    static constexpr double SHOP_INTERVAL_SECONDS = 60.0;
-    /// Growing buzzkins tapped per turn: a finger's pace, not every buzzkin every second.
-    static constexpr int GROWING_TAPS_PER_TURN = 2;
+    static constexpr double SHOP_INTERVAL_SECONDS = 120.0;
+    /// Growing buzzkins tapped per turn (a tap brings one 0.2 s on), and only while the nest
+    /// holds few: then a tap is a good share of a trip, later the finger has collecting to do.
+    static constexpr int GROWING_TAPS_PER_TURN = 1;
+    static constexpr int GROWING_TAPS_UP_TO_BUZZKINS = 6;
     /// The recipe panel is opened once this share of the rooms is free (or one room, in a
     /// small nest): rooms are filled a few at a time, not one by one as buzzkins leave.
-    static constexpr int ROOMS_PER_REFILL_DIVISOR = 4;
+    static constexpr int ROOMS_PER_REFILL_DIVISOR = 2;
 
     /// `platform`, when given, has its recorded requests dropped every turn.
     PlayerBot(pollen::HeadlessHost& host, PlatformStandIn* platform = nullptr);
