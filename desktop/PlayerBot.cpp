@@ -383,10 +383,11 @@ long long PlayerBot::collectReturned(HNYGameScene* game) {
     std::sort(points.begin(), points.end(), [](const pollen::Vec2& a, const pollen::Vec2& b) {
         return a.y != b.y ? a.y < b.y : a.x < b.x;
     });
+    // The balance, not the total earned: the total stops at the cap long before the balance.
     HNYMoneyInfoEntity* honey = manager()->getMoneyEt();
-    const long long before = honey->getMoneyTotal();
+    const long long before = honey->getMoney();
     sweep(points);
-    return honey->getMoneyTotal() - before;
+    return honey->getMoney() - before;
 }
 
 void PlayerBot::tapGrowing(HNYGameScene* game) {

@@ -1,6 +1,6 @@
 #pragma once
-/// The balance simulation's picture: level, species found and honey against the day, one line
-/// per profile, drawn by gnuplot (its cairo PNG terminal) from the CSV table.
+/// The balance simulation's picture: level, species found and honey earned against the day, one
+/// line per profile, drawn by gnuplot (its cairo PNG terminal) from the CSV table.
 
 #include <cstdint>
 #include <string>

@@ -15,6 +15,7 @@ ProgressSnapshot takeProgressSnapshot() {
     HNYCommonInfoEntity* common = game->getCommonEt();
     s.level = common->getLevel();
     s.honey = game->getMoneyEt()->getMoney();
+    s.honeyEarned = game->getMoneyEt()->getMoneyTotal();
     s.diamonds = game->getDiamondEt()->getMoney();
     s.rooms = common->getRoom();
     s.nestLevel = common->getNestLevel();

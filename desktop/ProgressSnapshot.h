@@ -6,7 +6,8 @@ namespace desktop {
 
 struct ProgressSnapshot {
     int level = 0;
-    long long honey = 0;
+    long long honey = 0;        ///< the balance
+    long long honeyEarned = 0;  ///< every honey ever earned (the ranking's total), capped
     long long diamonds = 0;
     int rooms = 0;
     int nestLevel = 0;

@@ -7,7 +7,7 @@
 namespace desktop {
 namespace {
 
-constexpr int FIELD_COUNT = 13;
+constexpr int FIELD_COUNT = 14;
 
 std::string reached(int day) {
     return "on day " + std::to_string(day);
@@ -17,16 +17,16 @@ std::string reached(int day) {
 
 std::string progressCsvHeader() {
     return "profile,day,time,level,honey,diamonds,rooms,nest_level,flower_field_level,"
-           "species_found,items_found,collections,honey_while_away";
+           "species_found,items_found,collections,honey_while_away,honey_earned";
 }
 
 std::string toCsvLine(const SessionRow& row) {
     const ProgressSnapshot& p = row.progress;
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%s,%d,%02d:%02d,%d,%lld,%lld,%d,%d,%d,%d,%d,%d,%lld",
+    std::snprintf(buffer, sizeof buffer, "%s,%d,%02d:%02d,%d,%lld,%lld,%d,%d,%d,%d,%d,%d,%lld,%lld",
                   row.profile.c_str(), row.day, row.hour, row.minute, p.level, p.honey,
                   p.diamonds, p.rooms, p.nestLevel, p.flowerFieldLevel, p.speciesFound,
-                  p.itemsFound, p.collections, row.honeyWhileAway);
+                  p.itemsFound, p.collections, row.honeyWhileAway, p.honeyEarned);
     return buffer;
 }
 
@@ -51,7 +51,8 @@ bool parseCsvLine(const std::string& line, SessionRow& row) {
         std::sscanf(fields[9].c_str(), "%d%c", &p.speciesFound, &tail) == 1 &&
         std::sscanf(fields[10].c_str(), "%d%c", &p.itemsFound, &tail) == 1 &&
         std::sscanf(fields[11].c_str(), "%d%c", &p.collections, &tail) == 1 &&
-        std::sscanf(fields[12].c_str(), "%lld%c", &r.honeyWhileAway, &tail) == 1;
+        std::sscanf(fields[12].c_str(), "%lld%c", &r.honeyWhileAway, &tail) == 1 &&
+        std::sscanf(fields[13].c_str(), "%lld%c", &p.honeyEarned, &tail) == 1;
     if (!ok) return false;
     row = r;
     return true;

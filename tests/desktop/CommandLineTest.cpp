@@ -78,6 +78,39 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
         {"demo", "--minutes", "nan"},
         {"demo", "--minutes", "1.5.2"},
         {"demo", "--minutes", "0"},
+        {"simulate"},
+        {"simulate", "--days", "0"},
+        {"simulate", "--days", "-3"},
+        {"simulate", "--days", "366"},
+        {"simulate", "--days", "100000000000"},
+        {"simulate", "--days", "ten"},
+        {"simulate", "--days", "3", "--profile", "lazy"},
+        {"simulate", "--days", "3", "--out", ""},
+        {"simulate", "--days", "3", "extra"},
     };
     for (const auto& args : bad) EXPECT_FALSE(parseCommandLine(args).error.empty()) << args[0];
+}
+
+TEST(CommandLine, SimulateTakesDaysProfileSeedAndFolder) {
+    auto r = parseCommandLine(
+        {"simulate", "--days", "365", "--profile", "idle", "--seed", "9", "--out", "/tmp/sim"});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.options.command, Command::SIMULATE);
+    EXPECT_EQ(r.options.days, desktop::MAX_SIMULATED_DAYS);
+    EXPECT_EQ(r.options.profile, "idle");
+    EXPECT_EQ(r.options.seed.value_or(0), 9u);
+    EXPECT_EQ(r.options.outDir, "/tmp/sim");
+    // Without a profile every profile plays; without a folder the current one is used.
+    auto all = parseCommandLine({"simulate", "--days", "1"});
+    ASSERT_TRUE(all.error.empty()) << all.error;
+    EXPECT_TRUE(all.options.profile.empty());
+    EXPECT_TRUE(all.options.outDir.empty());
+}
+
+TEST(CommandLine, SimulateErrorsSayWhatIsAllowed) {
+    EXPECT_EQ(parseCommandLine({"simulate", "--days", "-3"}).error,
+              "bad value for --days: -3 (a whole number from 1 to 365)");
+    EXPECT_EQ(parseCommandLine({"simulate", "--days", "2", "--profile", "lazy"}).error,
+              "unknown profile: lazy (active|casual|idle)");
+    EXPECT_EQ(parseCommandLine({"simulate"}).error, "simulate needs --days N");
 }
