@@ -53,28 +53,26 @@ void printDay(const PlayerProfile& profile, int day, int days, const ProgressSna
 std::filesystem::path throwawayFolder() {
     const std::filesystem::path shm = "/dev/shm";
     std::error_code ec;
-    if (std::filesystem::is_directory(shm, ec) && access(shm.c_str(), W_OK | X_OK) == 0)
-        return shm;
+    if (std::filesystem::is_directory(shm, ec) && access(shm.c_str(), W_OK | X_OK) == 0) return shm;
     return std::filesystem::temp_directory_path(ec);
 }
 
 /// The child's side: a fresh save in a temporary folder, the rows into `out`; never returns.
-[[noreturn]] void playInChild(const PlayerProfile& profile, int days, uint32_t seed,
-                              FILE* out) {
+[[noreturn]] void playInChild(const PlayerProfile& profile, int days, uint32_t seed, FILE* out) {
     pollen::setLogToStdout(false);
     std::string pattern = (throwawayFolder() / "buzzkin-simulate-XXXXXX").string();
     int status = 1;
     if (const char* dir = mkdtemp(pattern.data())) {
         std::string error;
         const std::vector<SessionRow> rows = simulateProfile(profile, days, seed, dir, error);
-        if (rows.empty()) std::fprintf(stderr, "buzzkin: %s: %s\n", profile.name.c_str(), error.c_str());
+        if (rows.empty())
+            std::fprintf(stderr, "buzzkin: %s: %s\n", profile.name.c_str(), error.c_str());
         for (const SessionRow& row : rows) std::fprintf(out, "%s\n", toCsvLine(row).c_str());
         status = rows.empty() || std::fflush(out) != 0 ? 1 : 0;
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     } else {
-        std::fprintf(stderr, "buzzkin: cannot make a temporary folder: %s\n",
-                     std::strerror(errno));
+        std::fprintf(stderr, "buzzkin: cannot make a temporary folder: %s\n", std::strerror(errno));
     }
     std::fflush(stdout);
     std::fflush(stderr);
@@ -191,8 +189,8 @@ int runSimulate(const Options& options) {
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
-        std::fprintf(stderr, "buzzkin: cannot create the output folder %s: %s\n",
-                     outDir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "buzzkin: cannot create the output folder %s: %s\n", outDir.c_str(),
+                     ec.message().c_str());
         return 2;
     }
     const std::string csvPath = outDir + "/progress.csv";
@@ -206,10 +204,11 @@ int runSimulate(const Options& options) {
     }
 
     const uint32_t seed = options.seed.value_or(DEFAULT_SIMULATION_SEED);
-    std::printf("simulate: %d days of %zu profile%s from %04d-%02d-%02d, Japan time (TZ=%s), "
-                "seed %u\n",
-                options.days, profiles.size(), profiles.size() == 1 ? "" : "s", START_DATE[0],
-                START_DATE[1], START_DATE[2], SIMULATION_TZ, seed);
+    std::printf(
+        "simulate: %d days of %zu profile%s from %04d-%02d-%02d, Japan time (TZ=%s), "
+        "seed %u\n",
+        options.days, profiles.size(), profiles.size() == 1 ? "" : "s", START_DATE[0],
+        START_DATE[1], START_DATE[2], SIMULATION_TZ, seed);
     const auto began = std::chrono::steady_clock::now();
     std::vector<ProfileRun> runs;
     for (const PlayerProfile* profile : profiles) {

@@ -55,13 +55,13 @@ int runDemo(const Options& options) {
     std::printf(
         "demo summary: level %d, honey %lld, diamonds %lld, species found %d, items found %d, "
         "buzzkins made %d, collections %d, rooms %d, nest level %d, flower-field level %d\n",
-        p.level, p.honey, p.diamonds, p.speciesFound, p.itemsFound, t.buzzkinsMade,
-        p.collections, p.rooms, p.nestLevel, p.flowerFieldLevel);
+        p.level, p.honey, p.diamonds, p.speciesFound, p.itemsFound, t.buzzkinsMade, p.collections,
+        p.rooms, p.nestLevel, p.flowerFieldLevel);
     std::printf(
         "demo bought: rooms %d, nest levels %d, flower-field levels %d, diamonds for honey %d, "
         "honey packs %d, item boosts %d, secret recipes %d; daily gifts taken %d\n",
-        t.rooms, t.nestLevels, t.flowerFieldLevels, t.diamondsForHoney, t.honeyPacks,
-        t.itemBoosts, t.secretRecipes, t.giftsTaken);
+        t.rooms, t.nestLevels, t.flowerFieldLevels, t.diamondsForHoney, t.honeyPacks, t.itemBoosts,
+        t.secretRecipes, t.giftsTaken);
     std::printf("demo saved on exit (the application went to the background) in %s\n",
                 options.dataDir.c_str());
     return 0;

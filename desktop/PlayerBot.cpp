@@ -82,8 +82,8 @@ bool canPayRecipe(BeeDataEntity* bee) {
     if (!manager()->getMoneyEt()->canUseMoney(recipe->getHoney())) return false;
     BeeTreasure* need = recipe->getTreasure();
     if (!need) return true;
-    TreasureDataEntity* item =
-        TreasureDataManager::sharedInstance()->getDataAtId(static_cast<unsigned int>(need->getId()));
+    TreasureDataEntity* item = TreasureDataManager::sharedInstance()->getDataAtId(
+        static_cast<unsigned int>(need->getId()));
     return item && item->getCount() >= static_cast<unsigned int>(need->getCount());
 }
 
@@ -127,9 +127,9 @@ int honeyReserve() {
 /// Whether a honey-shop entry can be paid and still leave the reserve.
 bool leavesReserve(unsigned int id) {
     ShopDataEntity* entry = ShopDataManager::sharedInstance()->getDataAtId(id);
-    return entry && static_cast<long long>(manager()->getMoneyEt()->getUsableMoney()) -
-                            entry->getHoney() >=
-                        honeyReserve();
+    return entry &&
+           static_cast<long long>(manager()->getMoneyEt()->getUsableMoney()) - entry->getHoney() >=
+               honeyReserve();
 }
 
 /// No buzzkin out and none can be made: only diamonds (a honey pack) can restart the nest.
@@ -187,8 +187,7 @@ DiaUseDataEntity* openSecretRecipe() {
         DiaUseDataEntity* entry = DiaUseDataManager::sharedInstance()->getDataAtId(id);
         BeeDataEntity* species =
             BeeDataManager::sharedInstance()->getDataAtId(DiaUseMenuItem::recipeSpeciesForId(id));
-        if (entry && !entry->getLock() && species &&
-            species->getState() == BEE_DATA_STATE_LOCKED)
+        if (entry && !entry->getLock() && species && species->getState() == BEE_DATA_STATE_LOCKED)
             return entry;
     }
     return nullptr;
@@ -362,8 +361,7 @@ bool PlayerBot::closeOverlays(HNYGameScene* game) {
 }
 
 bool PlayerBot::closePanel(TabFrameLayer* panel) {
-    if (!panel || !isUsable(panel->getCloseItem()) || !tapNode(panel->getCloseItem()))
-        return false;
+    if (!panel || !isUsable(panel->getCloseItem()) || !tapNode(panel->getCloseItem())) return false;
     idle(SETTLE_SECONDS);
     return true;
 }
@@ -458,8 +456,8 @@ RecipeMenuItem* PlayerBot::chooseRecipe(HNYGameRecipeLayer* panel) {
         BeeDataEntity* bee = BeeDataManager::sharedInstance()->getDataAtId(
             static_cast<unsigned int>(card->getTag() - HNYGameRecipeLayer::CARD_TAG_BASE));
         if (!bee) continue;
-        const int rank = (bee->getState() == BEE_DATA_STATE_RELEASED ? 2 : 0) +
-                         (bringsNewItem(bee) ? 1 : 0);
+        const int rank =
+            (bee->getState() == BEE_DATA_STATE_RELEASED ? 2 : 0) + (bringsNewItem(bee) ? 1 : 0);
         if (rank > chosenRank) {
             chosen = card;
             chosenRank = rank;
@@ -505,8 +503,8 @@ void PlayerBot::buyUpgrades(HNYGameScene* game) {
     // waits for that honey.
     for (int guard = 0; guard < 100; ++guard) {
         DiaUseDataEntity* recipe = openSecretRecipe();
-        if (!recipe || manager()->getDiamondEt()->getUsableMoney() >=
-                           static_cast<int>(recipe->getDiamond()))
+        if (!recipe ||
+            manager()->getDiamondEt()->getUsableMoney() >= static_cast<int>(recipe->getDiamond()))
             break;
         if (isUpgradeWaitingForHoney() || !buy(SHOP_ID_DIAMOND)) break;
         ++m_tally.diamondsForHoney;

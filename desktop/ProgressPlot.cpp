@@ -36,8 +36,7 @@ std::string progressPlotScript(const ProgressPlotRequest& r) {
     s += "set multiplot layout 3,1 title 'Balance simulation: " + days + " days, seed " +
          std::to_string(r.seed) + ", one point per session'\n";
     // The three panels share the loop over profiles; only the column and the axis change.
-    auto panel = [&](const std::string& label, const std::string& range,
-                     const std::string& value) {
+    auto panel = [&](const std::string& label, const std::string& range, const std::string& value) {
         s += "set ylabel '" + label + "'\n";
         s += "set yrange " + range + "\n";
         s += "plot for [i=1:words(profiles)] csv using "

@@ -24,9 +24,9 @@ std::string toCsvLine(const SessionRow& row) {
     const ProgressSnapshot& p = row.progress;
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "%s,%d,%02d:%02d,%d,%lld,%lld,%d,%d,%d,%d,%d,%d,%lld,%lld",
-                  row.profile.c_str(), row.day, row.hour, row.minute, p.level, p.honey,
-                  p.diamonds, p.rooms, p.nestLevel, p.flowerFieldLevel, p.speciesFound,
-                  p.itemsFound, p.collections, row.honeyWhileAway, p.honeyEarned);
+                  row.profile.c_str(), row.day, row.hour, row.minute, p.level, p.honey, p.diamonds,
+                  p.rooms, p.nestLevel, p.flowerFieldLevel, p.speciesFound, p.itemsFound,
+                  p.collections, row.honeyWhileAway, p.honeyEarned);
     return buffer;
 }
 
@@ -39,27 +39,25 @@ bool parseCsvLine(const std::string& line, SessionRow& row) {
     r.profile = fields[0];
     ProgressSnapshot& p = r.progress;
     char tail = 0;
-    const bool ok =
-        std::sscanf(fields[1].c_str(), "%d%c", &r.day, &tail) == 1 &&
-        std::sscanf(fields[2].c_str(), "%d:%d%c", &r.hour, &r.minute, &tail) == 2 &&
-        std::sscanf(fields[3].c_str(), "%d%c", &p.level, &tail) == 1 &&
-        std::sscanf(fields[4].c_str(), "%lld%c", &p.honey, &tail) == 1 &&
-        std::sscanf(fields[5].c_str(), "%lld%c", &p.diamonds, &tail) == 1 &&
-        std::sscanf(fields[6].c_str(), "%d%c", &p.rooms, &tail) == 1 &&
-        std::sscanf(fields[7].c_str(), "%d%c", &p.nestLevel, &tail) == 1 &&
-        std::sscanf(fields[8].c_str(), "%d%c", &p.flowerFieldLevel, &tail) == 1 &&
-        std::sscanf(fields[9].c_str(), "%d%c", &p.speciesFound, &tail) == 1 &&
-        std::sscanf(fields[10].c_str(), "%d%c", &p.itemsFound, &tail) == 1 &&
-        std::sscanf(fields[11].c_str(), "%d%c", &p.collections, &tail) == 1 &&
-        std::sscanf(fields[12].c_str(), "%lld%c", &r.honeyWhileAway, &tail) == 1 &&
-        std::sscanf(fields[13].c_str(), "%lld%c", &p.honeyEarned, &tail) == 1;
+    const bool ok = std::sscanf(fields[1].c_str(), "%d%c", &r.day, &tail) == 1 &&
+                    std::sscanf(fields[2].c_str(), "%d:%d%c", &r.hour, &r.minute, &tail) == 2 &&
+                    std::sscanf(fields[3].c_str(), "%d%c", &p.level, &tail) == 1 &&
+                    std::sscanf(fields[4].c_str(), "%lld%c", &p.honey, &tail) == 1 &&
+                    std::sscanf(fields[5].c_str(), "%lld%c", &p.diamonds, &tail) == 1 &&
+                    std::sscanf(fields[6].c_str(), "%d%c", &p.rooms, &tail) == 1 &&
+                    std::sscanf(fields[7].c_str(), "%d%c", &p.nestLevel, &tail) == 1 &&
+                    std::sscanf(fields[8].c_str(), "%d%c", &p.flowerFieldLevel, &tail) == 1 &&
+                    std::sscanf(fields[9].c_str(), "%d%c", &p.speciesFound, &tail) == 1 &&
+                    std::sscanf(fields[10].c_str(), "%d%c", &p.itemsFound, &tail) == 1 &&
+                    std::sscanf(fields[11].c_str(), "%d%c", &p.collections, &tail) == 1 &&
+                    std::sscanf(fields[12].c_str(), "%lld%c", &r.honeyWhileAway, &tail) == 1 &&
+                    std::sscanf(fields[13].c_str(), "%lld%c", &p.honeyEarned, &tail) == 1;
     if (!ok) return false;
     row = r;
     return true;
 }
 
-Milestones findMilestones(const std::vector<SessionRow>& rows, int speciesTotal,
-                          int itemsTotal) {
+Milestones findMilestones(const std::vector<SessionRow>& rows, int speciesTotal, int itemsTotal) {
     Milestones m;
     auto first = [](int& day, bool reachedNow, int today) {
         if (day == 0 && reachedNow) day = today;
@@ -98,9 +96,10 @@ std::string describeMilestones(const Milestones& m, int speciesTotal, int itemsT
         }
     }
     out += "; ";
-    out += m.dayAllSpecies ? "all " + std::to_string(speciesTotal) + " species " + reached(m.dayAllSpecies)
-                           : std::to_string(p.speciesFound) + " of " + std::to_string(speciesTotal) +
-                                 " species" + after;
+    out += m.dayAllSpecies
+               ? "all " + std::to_string(speciesTotal) + " species " + reached(m.dayAllSpecies)
+               : std::to_string(p.speciesFound) + " of " + std::to_string(speciesTotal) +
+                     " species" + after;
     out += "; ";
     out += m.dayAllItems ? "all " + std::to_string(itemsTotal) + " items " + reached(m.dayAllItems)
                          : std::to_string(p.itemsFound) + " of " + std::to_string(itemsTotal) +

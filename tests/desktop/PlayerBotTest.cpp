@@ -42,9 +42,7 @@ protected:
         GameTestFixture::TearDown();
     }
 
-    static HNYCommonInfoEntity* common() {
-        return HNYGameManager::sharedInstance()->getCommonEt();
-    }
+    static HNYCommonInfoEntity* common() { return HNYGameManager::sharedInstance()->getCommonEt(); }
 
     desktop::DesktopUtils* m_utils = nullptr;
     std::unique_ptr<desktop::HeadlessHost> m_host;

@@ -44,11 +44,11 @@ TEST(ProgressTable, LinesThatAreNotRowsAreRefused) {
     const std::vector<std::string> bad = {
         "",
         header,
-        "casual,12,08:05,34,1234,7,13,4,3,20,18,4321,560",          // a field short
-        "casual,12,08:05,34,1234,7,13,4,3,20,18,4321,560,1,2",      // a field more
-        "casual,12x,08:05,34,1234,7,13,4,3,20,18,4321,560,1",       // trailing text
-        "casual,12,0805,34,1234,7,13,4,3,20,18,4321,560,1",         // no colon in the time
-        ",12,08:05,34,1234,7,13,4,3,20,18,4321,560,1",              // no profile
+        "casual,12,08:05,34,1234,7,13,4,3,20,18,4321,560",      // a field short
+        "casual,12,08:05,34,1234,7,13,4,3,20,18,4321,560,1,2",  // a field more
+        "casual,12x,08:05,34,1234,7,13,4,3,20,18,4321,560,1",   // trailing text
+        "casual,12,0805,34,1234,7,13,4,3,20,18,4321,560,1",     // no colon in the time
+        ",12,08:05,34,1234,7,13,4,3,20,18,4321,560,1",          // no profile
     };
     for (const std::string& line : bad) {
         SessionRow r;
@@ -57,8 +57,8 @@ TEST(ProgressTable, LinesThatAreNotRowsAreRefused) {
 }
 
 TEST(ProgressTable, MilestonesAreTheFirstDayEachWasReached) {
-    const std::vector<SessionRow> rows = {row(1, 4, 2, 1),   row(1, 9, 3, 2),
-                                          row(2, 10, 8, 30), row(3, 31, 35, 30),
+    const std::vector<SessionRow> rows = {row(1, 4, 2, 1),    row(1, 9, 3, 2),
+                                          row(2, 10, 8, 30),  row(3, 31, 35, 30),
                                           row(4, 32, 36, 30), row(5, 33, 36, 30)};
     const desktop::Milestones m = desktop::findMilestones(rows, 36, 30);
     EXPECT_EQ(m.days, 5);
