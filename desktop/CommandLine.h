@@ -31,7 +31,7 @@ struct Options {
     bool force = false;                 ///< play: --record may replace an existing file
     int days = 0;                       ///< simulate (required)
     std::string profile;                ///< simulate: one profile, or empty for all of them
-    std::string outDir;                 ///< simulate: where the table and the picture go; empty: "."
+    std::string outDir;  ///< simulate: where the table and the picture go; empty: "."
 };
 
 struct ParseResult {

@@ -22,7 +22,8 @@ struct DemoSummary {
 };
 
 /// Plays `minutes` of virtual time on a prepared host (launched by the bot).
-DemoSummary playDemo(pollen::HeadlessHost& host, double minutes, PlatformStandIn* platform = nullptr);
+DemoSummary playDemo(pollen::HeadlessHost& host, double minutes,
+                     PlatformStandIn* platform = nullptr);
 
 /// The whole command: host, platform stand-in, play, summary. Exit status 0, or 2 on setup failure.
 int runDemo(const Options& options);

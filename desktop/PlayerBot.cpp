@@ -196,9 +196,7 @@ DiaUseDataEntity* openSecretRecipe() {
 }  // namespace
 
 PlayerBot::PlayerBot(pollen::HeadlessHost& host, PlatformStandIn* platform)
-    : m_host(host),
-      m_platform(platform),
-      m_idleFrameSeconds(pollen::HeadlessHost::FRAME_SECONDS) {}
+    : m_host(host), m_platform(platform), m_idleFrameSeconds(pollen::HeadlessHost::FRAME_SECONDS) {}
 
 // [SECTION] Turns
 

@@ -14,7 +14,7 @@
 namespace pollen {
 class HeadlessHost;
 class Node;
-}
+}  // namespace pollen
 class HNYGameRecipeLayer;
 class HNYGameScene;
 class RecipeMenuItem;

@@ -5,14 +5,15 @@
 
 #include "../game/GameTestFixture.h"
 #include "AppDelegate.h"
+#include "CommandLine.h"
 #include "Common/HNYCommonInfoEntity.h"
 #include "Common/HNYMoneyInfoEntity.h"
 #include "DesktopUtils.h"
-#include "HeadlessHost.h"
 #include "NativeInit.h"
 #include "PlayerBot.h"
 #include "Scenes/HNYGameScene.h"
 #include "Scenes/HNYTutorialLayer.h"
+#include "backend/headless/HeadlessHost.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
         OsUtils::setSharedUtils(std::move(utils));
         desktop::Options options;
         options.dataDir = m_dataDir;
-        m_host = std::make_unique<desktop::HeadlessHost>(options);
+        m_host = std::make_unique<pollen::HeadlessHost>(desktop::headlessOptions(options));
         std::string error;
         ASSERT_TRUE(m_host->prepare(error)) << error;
         m_host->clock().setSeconds(kStartTime);
@@ -45,7 +46,7 @@ protected:
     static HNYCommonInfoEntity* common() { return HNYGameManager::sharedInstance()->getCommonEt(); }
 
     desktop::DesktopUtils* m_utils = nullptr;
-    std::unique_ptr<desktop::HeadlessHost> m_host;
+    std::unique_ptr<pollen::HeadlessHost> m_host;
     std::unique_ptr<desktop::PlayerBot> m_bot;
 };
 
