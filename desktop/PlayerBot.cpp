@@ -433,7 +433,7 @@ void PlayerBot::makeInOpenPanel(HNYGameScene* game) {
         idle(SETTLE_SECONDS);
     const auto& raising = BeeDataManager::sharedInstance()->getCreateList();
     for (int i = 0; i < HNYGameMainLayer::ROOM_COUNT && freeRooms() > 0; ++i) {
-        RecipeMenuItem* card = chooseRecipe(panel);
+        RecipeMenuItem* card = chooseRecipe(panel, i > 0);
         if (!card || !scrollIntoView(panel->getScrollSprite(), card)) return;
         const size_t before = raising.size();
         tapNode(card);
@@ -442,26 +442,29 @@ void PlayerBot::makeInOpenPanel(HNYGameScene* game) {
     }
 }
 
-RecipeMenuItem* PlayerBot::chooseRecipe(HNYGameRecipeLayer* panel) {
+RecipeMenuItem* PlayerBot::chooseRecipe(HNYGameRecipeLayer* panel, bool preferInView) {
     // A player after the whole book: a species not found yet first, then one that brings an
     // item not found yet, then the dearest (the cards run from the highest species down),
-    // which brings back the most experience.
-    RecipeMenuItem* chosen = nullptr;
-    int chosenRank = -1;
+    // which brings back the most experience. Rooms left over after the first choice are
+    // filled from the cards in sight when one of them will do.
+    struct Choice {
+        RecipeMenuItem* card = nullptr;
+        int rank = -1;
+    };
+    Choice anywhere, inView;
+    ScrollSprite* list = panel->getScrollSprite();
     for (pollen::Ref* ref : *panel->getRecipeItems()) {
         auto* card = dynamic_cast<RecipeMenuItem*>(ref);
         if (!card || !card->isVisible() || !card->isEnabled()) continue;
         BeeDataEntity* bee = BeeDataManager::sharedInstance()->getDataAtId(
             static_cast<unsigned int>(card->getTag() - HNYGameRecipeLayer::CARD_TAG_BASE));
         if (!bee) continue;
-        const int rank =
-            (bee->getState() == BEE_DATA_STATE_RELEASED ? 2 : 0) + (bringsNewItem(bee) ? 1 : 0);
-        if (rank > chosenRank) {
-            chosen = card;
-            chosenRank = rank;
-        }
+        const int rank = (bee->getState() == BEE_DATA_STATE_RELEASED ? 2 : 0) +
+                         (bringsNewItem(bee) ? 1 : 0);
+        if (rank > anywhere.rank) anywhere = Choice{card, rank};
+        if (rank > inView.rank && isInView(list, card)) inView = Choice{card, rank};
     }
-    return chosen;
+    return preferInView && inView.card ? inView.card : anywhere.card;
 }
 
 // [SECTION] Shop

@@ -88,7 +88,7 @@ private:
     void tapGrowing(HNYGameScene* game);
     void makeBuzzkins(HNYGameScene* game);
     void makeInOpenPanel(HNYGameScene* game);
-    RecipeMenuItem* chooseRecipe(HNYGameRecipeLayer* panel);
+    RecipeMenuItem* chooseRecipe(HNYGameRecipeLayer* panel, bool preferInView);
     /// False when the shop button could not be pressed.
     bool visitShop(HNYGameScene* game);
     void buyUpgrades(HNYGameScene* game);
