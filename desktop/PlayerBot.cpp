@@ -10,7 +10,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
-#include <numeric>
 
 #include "AppDelegate.h"
 #include "Common/HNYCommonInfoEntity.h"

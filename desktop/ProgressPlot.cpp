@@ -46,6 +46,8 @@ std::string progressPlotScript(const ProgressPlotRequest& r) {
     panel("level", "[0:100]", "$4");
     panel("species found", "[0:" + std::to_string(r.speciesTotal + 1) + "]", "$10");
     s += "set logscale y\n";
+    s += "set format y '%.0s%c'\n";  // 100, 1k, 10M
+
     // The balance right after filling the rooms says little; the total earned shows the
     // economy's scale (the game caps it at 9,999,999).
     panel("honey earned in all (log scale)", "[100:2e7]", "$14 > 0 ? $14 : NaN");
