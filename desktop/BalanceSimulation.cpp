@@ -205,10 +205,11 @@ int runSimulate(const Options& options) {
 
     const uint32_t seed = options.seed.value_or(DEFAULT_SIMULATION_SEED);
     std::printf(
-        "simulate: %d days of %zu profile%s from %04d-%02d-%02d, Japan time (TZ=%s), "
+        "simulate: %d day%s of %zu profile%s from %04d-%02d-%02d, Japan time (TZ=%s), "
         "seed %u\n",
-        options.days, profiles.size(), profiles.size() == 1 ? "" : "s", START_DATE[0],
-        START_DATE[1], START_DATE[2], SIMULATION_TZ, seed);
+        options.days, options.days == 1 ? "" : "s", profiles.size(),
+        profiles.size() == 1 ? "" : "s", START_DATE[0], START_DATE[1], START_DATE[2], SIMULATION_TZ,
+        seed);
     const auto began = std::chrono::steady_clock::now();
     std::vector<ProfileRun> runs;
     for (const PlayerProfile* profile : profiles) {
@@ -250,9 +251,9 @@ int runSimulate(const Options& options) {
         const Milestones m = findMilestones(run.result, speciesTotal, itemsTotal);
         std::printf("  %s\n", describeMilestones(m, speciesTotal, itemsTotal).c_str());
     }
-    std::printf("simulate: %zu profile%s x %d days in %.2f s (processor time %.2f s)\n",
-                runs.size(), runs.size() == 1 ? "" : "s", options.days, wallSeconds,
-                processorSecondsOfChildren());
+    std::printf("simulate: %zu profile%s x %d day%s in %.2f s (processor time %.2f s)\n",
+                runs.size(), runs.size() == 1 ? "" : "s", options.days,
+                options.days == 1 ? "" : "s", wallSeconds, processorSecondsOfChildren());
     std::printf("simulate: wrote %s\n", csvPath.c_str());
 
     ProgressPlotRequest plot;

@@ -458,8 +458,8 @@ RecipeMenuItem* PlayerBot::chooseRecipe(HNYGameRecipeLayer* panel, bool preferIn
         BeeDataEntity* bee = BeeDataManager::sharedInstance()->getDataAtId(
             static_cast<unsigned int>(card->getTag() - HNYGameRecipeLayer::CARD_TAG_BASE));
         if (!bee) continue;
-        const int rank = (bee->getState() == BEE_DATA_STATE_RELEASED ? 2 : 0) +
-                         (bringsNewItem(bee) ? 1 : 0);
+        const int rank =
+            (bee->getState() == BEE_DATA_STATE_RELEASED ? 2 : 0) + (bringsNewItem(bee) ? 1 : 0);
         if (rank > anywhere.rank) anywhere = Choice{card, rank};
         if (rank > inView.rank && isInView(list, card)) inView = Choice{card, rank};
     }

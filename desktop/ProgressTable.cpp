@@ -78,7 +78,7 @@ Milestones findMilestones(const std::vector<SessionRow>& rows, int speciesTotal,
 
 std::string describeMilestones(const Milestones& m, int speciesTotal, int itemsTotal) {
     const ProgressSnapshot& p = m.last.progress;
-    const std::string after = " after " + std::to_string(m.days) + " days";
+    const std::string after = " after " + std::to_string(m.days) + (m.days == 1 ? " day" : " days");
     std::string out = m.profile + ":";
     bool firstLevel = true;
     bool toldLevel = false;
