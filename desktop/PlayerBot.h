@@ -48,8 +48,8 @@ public:
     /// holds few: then a tap is a good share of a trip, later the finger has collecting to do.
     static constexpr int GROWING_TAPS_PER_TURN = 1;
     static constexpr int GROWING_TAPS_UP_TO_BUZZKINS = 6;
-    /// The recipe panel is opened once this share of the rooms is free (or one room, in a
-    /// small nest): rooms are filled a few at a time, not one by one as buzzkins leave.
+    /// The recipe panel is opened once the free rooms reach the rooms divided by this (at least
+    /// one): rooms are filled several at a time, not one by one as buzzkins leave.
     static constexpr int ROOMS_PER_REFILL_DIVISOR = 2;
 
     /// `platform`, when given, has its recorded requests dropped every turn.
