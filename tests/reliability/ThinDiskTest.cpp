@@ -184,7 +184,7 @@ TEST_F(ThinDiskTest, ADiskWithLittleRoomTakesEverySaveOfATenHourDemo) {
     std::printf(
         "ten hours on 1.6 MB: %d saves of the whole game, %d failed, level %d; store %ju "
         "bytes, good copy %ju bytes, WAL %ju bytes\n",
-        saves, failed, summary.level,
+        saves, failed, summary.progress.level,
         static_cast<std::uintmax_t>(fs::file_size(m_dir + "/store.sqlite3", ec)),
         static_cast<std::uintmax_t>(fs::file_size(m_dir + "/store.sqlite3.good", ec)), wal);
     EXPECT_GT(saves, 500);
@@ -194,8 +194,8 @@ TEST_F(ThinDiskTest, ADiskWithLittleRoomTakesEverySaveOfATenHourDemo) {
     UserDefault* store = UserDefault::getInstance();
     store->open(m_dir + "/" + UserDefault::FILE_NAME);
     EXPECT_EQ(store->getLoad(), pollen::STORE_LOAD_FILE);
-    EXPECT_EQ(store->getIntegerForKey("level", 0), summary.level) << "the last save is on disk";
-    EXPECT_EQ(store->getIntegerForKey("money_money", -1), summary.honey);
+    EXPECT_EQ(store->getIntegerForKey("level", 0), summary.progress.level) << "the last save is on disk";
+    EXPECT_EQ(store->getIntegerForKey("money_money", -1), summary.progress.honey);
 }
 
 }  // namespace
