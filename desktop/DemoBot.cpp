@@ -16,8 +16,10 @@ constexpr double PROGRESS_SECONDS = 5 * 60.0;
 
 }  // namespace
 
-DemoSummary playDemo(pollen::HeadlessHost& host, double minutes, PlatformStandIn* platform) {
+DemoSummary playDemo(pollen::HeadlessHost& host, double minutes, PlatformStandIn* platform,
+                     double idleFrameSeconds) {
     PlayerBot bot(host, platform);
+    bot.setIdleFrameSeconds(idleFrameSeconds);
     const double total = minutes * 60.0;
     for (double played = 0; played < total;) {
         const double chunk = std::min(PROGRESS_SECONDS, total - played);

@@ -7,10 +7,7 @@
 #include "CommandLine.h"
 #include "PlayerBot.h"
 #include "ProgressSnapshot.h"
-
-namespace pollen {
-class HeadlessHost;
-}
+#include "backend/headless/HeadlessHost.h"
 
 namespace desktop {
 
@@ -21,9 +18,11 @@ struct DemoSummary {
     BotTally tally;
 };
 
-/// Plays `minutes` of virtual time on a prepared host (launched by the bot).
+/// Plays `minutes` of virtual time on a prepared host (launched by the bot). Between touches
+/// frames last `idleFrameSeconds` (the phone's 1/60 s unless a caller needs only the clocks).
 DemoSummary playDemo(pollen::HeadlessHost& host, double minutes,
-                     PlatformStandIn* platform = nullptr);
+                     PlatformStandIn* platform = nullptr,
+                     double idleFrameSeconds = pollen::HeadlessHost::FRAME_SECONDS);
 
 /// The whole command: host, platform stand-in, play, summary. Exit status 0, or 2 on setup failure.
 int runDemo(const Options& options);

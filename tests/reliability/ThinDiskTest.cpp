@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../support/GameReset.h"
+#include "BalanceSimulation.h"
 #include "DemoBot.h"
 #include "DesktopUtils.h"
 #include "StoreGenerations.h"
@@ -170,7 +171,8 @@ TEST_F(ThinDiskTest, ADiskWithLittleRoomTakesEverySaveOfATenHourDemo) {
         pollen::HeadlessHost host(desktop::headlessOptions(options));
         ASSERT_TRUE(host.prepare(why)) << why;
         OsUtils::setSharedUtils(std::make_unique<desktop::DesktopUtils>());
-        summary = desktop::playDemo(host, 600);
+        // Only the saves matter here, so the bot's waits run in the simulation's long frames.
+        summary = desktop::playDemo(host, 600, nullptr, desktop::SIMULATION_FRAME_SECONDS);
         host.enterBackground();
         host.shutDown();
         OsUtils::setSharedUtils(nullptr);
@@ -194,7 +196,8 @@ TEST_F(ThinDiskTest, ADiskWithLittleRoomTakesEverySaveOfATenHourDemo) {
     UserDefault* store = UserDefault::getInstance();
     store->open(m_dir + "/" + UserDefault::FILE_NAME);
     EXPECT_EQ(store->getLoad(), pollen::STORE_LOAD_FILE);
-    EXPECT_EQ(store->getIntegerForKey("level", 0), summary.progress.level) << "the last save is on disk";
+    EXPECT_EQ(store->getIntegerForKey("level", 0), summary.progress.level)
+        << "the last save is on disk";
     EXPECT_EQ(store->getIntegerForKey("money_money", -1), summary.progress.honey);
 }
 
