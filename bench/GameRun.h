@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <filesystem>
 #include <memory>
@@ -42,6 +43,52 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 /// Long trips, so the spread of life-cycle stages holds for the whole run.
 constexpr int TRIP_SECONDS = 6 * 3600;
 
+/// The skies the benchmarks play under. The clock is pinned to one day, so a figure never
+/// depends on the hour it was taken at:
+///   day      12:00, the day sky alone;
+///   evening  17:30, the evening sky with the night's faded in by half, and the evening tint
+///            (a translucent quad over the whole screen);
+///   night    22:00, the night sky and the night tint.
+enum class Sky { DAY = 0, EVENING = 1, NIGHT = 2 };
+/// The local time zone the game reads its hour in.
+constexpr const char* TIME_ZONE = "Asia/Tokyo";
+/// 2026-06-15 00:00 in TIME_ZONE.
+constexpr int64_t PINNED_DAY = 1781449200;
+
+inline int64_t pinnedSeconds(int hour, int minute) {
+    return PINNED_DAY + hour * 3600 + minute * 60;
+}
+
+inline int64_t skySeconds(Sky sky) {
+    switch (sky) {
+        case Sky::EVENING:
+            return pinnedSeconds(17, 30);
+        case Sky::NIGHT:
+            return pinnedSeconds(22, 0);
+        case Sky::DAY:
+            break;
+    }
+    return pinnedSeconds(12, 0);
+}
+
+inline const char* skyName(Sky sky) {
+    switch (sky) {
+        case Sky::EVENING:
+            return "evening";
+        case Sky::NIGHT:
+            return "night";
+        case Sky::DAY:
+            break;
+    }
+    return "day";
+}
+
+/// Sets the process's time zone, so the pinned seconds mean the same local hour everywhere.
+inline void pinTimeZone() {
+    setenv("TZ", TIME_ZONE, 1);
+    tzset();
+}
+
 /// The repository's Resources folder, found from this file's place in it.
 std::string resourceDir() {
     return (std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources").string();
@@ -57,9 +104,12 @@ inline void purgeGameSingletons() {
 /// The application launched headless as the desktop host does it, then the game scene.
 class GameRun {
 public:
-    /// `storeVfs`: the SQLite VFS the store opens its file through (empty: the default).
-    explicit GameRun(const std::string& storeVfs = std::string())
-        : m_clock(pollen::SystemClock().now()) {
+    /// The clock starts at `startSeconds` (see Sky; the day sky unless told). `storeVfs`: the
+    /// SQLite VFS the store opens its file through (empty: the default).
+    explicit GameRun(int64_t startSeconds = skySeconds(Sky::DAY),
+                     const std::string& storeVfs = std::string())
+        : m_clock(pollen::TimeValue{startSeconds, 0}) {
+        pinTimeZone();
         char pattern[] = "/var/tmp/buzzkin-bench-XXXXXX";
         const char* dir = mkdtemp(pattern);
         m_dataDir = dir ? dir : "/var/tmp";
