@@ -25,9 +25,10 @@
 #include "Parts/BaseBeeSprite.h"
 #include "Scenes/HNYGameMainLayer.h"
 #include "Scenes/HNYGameScene.h"
-#include "backend/headless/HeadlessBackend.h"
 #include "backend/headless/RecordingAudioBackend.h"
+#include "backend/headless/SoftwareRenderer.h"
 #include "core/AudioEngine.h"
+#include "core/Backend.h"
 #include "core/Clock.h"
 #include "core/Director.h"
 #include "core/FileUtils.h"
@@ -117,15 +118,19 @@ public:
         m_logSink = pollen::addLogSink([this](const std::string& line) {
             if (line.find("保存") != std::string::npos) ++m_saveLines;
         });
-        pollen::Clock::install(&m_clock);
+        // The whole set at once: installing services one by one would have the next install
+        // put back the system clock and drop the audio backend.
+        pollen::BackendServices services;
+        services.audio = &m_audio;
+        services.offscreen = &pollen::SoftwareRenderer::createOffscreen;
+        services.clock = &m_clock;
+        pollen::Backend::install(services);
         pollen::Random::getInstance()->seed(7);
         auto* files = pollen::FileUtils::getInstance();
         files->setResourceRoot(resourceDir());
         files->setWritablePath(m_dataDir);
         pollen::UserDefault::getInstance()->open(
             files->getWritablePath() + pollen::UserDefault::FILE_NAME, storeVfs);
-        pollen::AudioEngine::getInstance()->setBackend(&m_audio);
-        pollen::HeadlessBackend::install();
         m_view.setFrameSize(320.f, 480.f);
         pollen::Director::getInstance()->setOpenGLView(&m_view);
         m_app = std::make_unique<AppDelegate>();
@@ -152,10 +157,9 @@ public:
         m_app.reset();
         purgeGameSingletons();
         pollen::UserDefault::getInstance()->close();
-        pollen::AudioEngine::getInstance()->setBackend(nullptr);
         pollen::Director::getInstance()->setOpenGLView(nullptr);
         pollen::AutoreleasePool::getInstance()->clear();
-        pollen::Clock::install(nullptr);
+        pollen::Backend::uninstall();
         pollen::removeLogSink(m_logSink);
         std::error_code ignored;
         std::filesystem::remove_all(m_dataDir, ignored);
