@@ -22,8 +22,8 @@ namespace {
 
 constexpr double DEMO_MINUTES = 60.0;
 constexpr uint32_t SEED = 1;
-// 2014-06-15 12:00 UTC: the same calendar day on every run, whatever today is.
-constexpr int64_t START_SECONDS = 1402833600;
+// Noon of the benchmarks' pinned day: the same calendar day and hour on every run.
+const int64_t START_SECONDS = bench::pinnedSeconds(12, 0);
 
 struct DemoRun {
     double realSeconds = 0;
@@ -40,6 +40,7 @@ bool sameSummary(const desktop::DemoSummary& a, const desktop::DemoSummary& b) {
 
 DemoRun playOnce() {
     DemoRun run;
+    bench::pinTimeZone();
     char pattern[] = "/var/tmp/buzzkin-demo-bench-XXXXXX";
     const char* dir = mkdtemp(pattern);
     if (!dir) return run;

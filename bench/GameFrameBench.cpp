@@ -1,11 +1,13 @@
 // One frame of the running game scene: the application launched as on the phone, then the game
 // scene with 20 buzzkins spread over their life cycle and every panel built. Measured without
 // drawing (scheduler, actions, ticks and the walk over the tree) and with the software renderer
-// at zoom 2, with the shop panel closed and open.
+// at zoom 2, with the shop panel closed and open, under the day, evening and night skies (the
+// clock is pinned, see GameRun.h).
 //
-// The global allocator is wrapped with a counter. Frames on which the timed save of all data
-// runs (every 60 s of play) are counted apart: their flush is periodic work, not the frame's
-// own, and would otherwise hide an allocation made on every ordinary frame.
+// Allocations are counted at the C library's level (AllocationCounter.h): the frame's own on
+// the main thread, and the store's writer thread's apart. Frames on which the timed save of all
+// data runs (every 60 s of play) are counted apart: their flush is periodic work, not the
+// frame's own, and would otherwise hide an allocation made on every ordinary frame.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -25,6 +28,7 @@
 #include "Common/HNYGameManager.h"
 #include "Common/HNYSoundManager.h"
 #include "Common/OsUtils.h"
+#include "CopyFloor.h"
 #include "Data/BeeDataManager.h"
 #include "Data/DiaBuyDataManager.h"
 #include "Data/DiaUseDataManager.h"
@@ -86,15 +90,20 @@ int panelsBuilt(const HNYGameScene* scene) {
 
 /// A fresh game for each run, its buzzkins' ages spread over a trip: every run (and every
 /// repetition) starts from the same mix of growing, out and waiting buzzkins.
-std::unique_ptr<GameRun> freshGame() {
-    auto run = std::make_unique<GameRun>();
+std::unique_ptr<GameRun> freshGame(bench::Sky sky = bench::Sky::DAY) {
+    auto run = std::make_unique<GameRun>(bench::skySeconds(sky));
     run->addBees(BEES);
     return run;
 }
 
-/// Frames with the shop panel closed (0) or open (1); `renderer` null runs without drawing.
-void runFrames(benchmark::State& state, pollen::Renderer* renderer) {
-    std::unique_ptr<GameRun> game = freshGame();
+/// Called after each timed frame, outside the timing.
+using AfterFrame = std::function<void()>;
+
+/// Frames with the shop panel closed (range 0 = 0) or open (1), under `sky`; `renderer` null
+/// runs without drawing.
+void runFrames(benchmark::State& state, pollen::Renderer* renderer, bench::Sky sky,
+               const AfterFrame& afterFrame = AfterFrame()) {
+    std::unique_ptr<GameRun> game = freshGame(sky);
     GameRun& run = *game;
     HNYGameScene* scene = run.scene();
     if (state.range(0)) {
@@ -109,9 +118,13 @@ void runFrames(benchmark::State& state, pollen::Renderer* renderer) {
     // Let the panel's motion end and the buffers reach their working size.
     pollen::Director::getInstance()->setRenderer(renderer);
     for (int i = 0; i < 600; ++i) run.frame();
+    if (afterFrame) afterFrame();
+    pollen::UserDefault::getInstance()->waitForWrites();
 
     size_t frames = 0, plainFrames = 0, plainAllocs = 0, saveFrames = 0, saveAllocs = 0;
     double ms = 0, saveMs = 0;
+    g_otherThreadAllocations.store(0, std::memory_order_relaxed);
+    g_countingOtherThreads = true;
     for (auto _ : state) {
         const int saves = run.saveLines();
         g_allocations.store(0, std::memory_order_relaxed);
@@ -133,16 +146,25 @@ void runFrames(benchmark::State& state, pollen::Renderer* renderer) {
             plainAllocs += allocs;
         }
         ++frames;
+        if (afterFrame) {
+            state.PauseTiming();
+            afterFrame();
+            state.ResumeTiming();
+        }
     }
+    // The writer's part of the last save counts too.
+    pollen::UserDefault::getInstance()->waitForWrites();
+    g_countingOtherThreads = false;
     pollen::Director::getInstance()->setRenderer(nullptr);
 
-    state.counters["budget_pct"] = frames ? 100.0 * ms / frames / FRAME_BUDGET_MS : 0.0;
-    state.counters["allocs_per_frame"] =
-        plainFrames ? static_cast<double>(plainAllocs) / static_cast<double>(plainFrames) : 0.0;
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    state.counters["budget_pct"] = ratio(100.0 * ms / FRAME_BUDGET_MS, double(frames));
+    state.counters["allocs_per_frame"] = ratio(double(plainAllocs), double(plainFrames));
     state.counters["save_frames"] = static_cast<double>(saveFrames);
-    state.counters["save_frame_ms"] = saveFrames ? saveMs / static_cast<double>(saveFrames) : 0.0;
-    state.counters["allocs_per_save_frame"] =
-        saveFrames ? static_cast<double>(saveAllocs) / static_cast<double>(saveFrames) : 0.0;
+    state.counters["save_frame_ms"] = ratio(saveMs, double(saveFrames));
+    state.counters["allocs_per_save_frame"] = ratio(double(saveAllocs), double(saveFrames));
+    state.counters["writer_allocs"] =
+        static_cast<double>(g_otherThreadAllocations.load(std::memory_order_relaxed));
     state.counters["nodes"] = countNodes(scene);
     state.counters["panels_built"] = panelsBuilt(scene);
     const pollen::Node* shop = scene->getChildByTag(HNYGameScene::TAG_SHOP_LAYER);
@@ -151,7 +173,7 @@ void runFrames(benchmark::State& state, pollen::Renderer* renderer) {
 }
 
 void BM_GameFrameNoDraw(benchmark::State& state) {
-    runFrames(state, nullptr);
+    runFrames(state, nullptr, bench::Sky::DAY);
 }
 BENCHMARK(BM_GameFrameNoDraw)->ArgName("shop_open")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -184,86 +206,80 @@ void BM_GameFrameUpdateAndVisit(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameUpdateAndVisit)->Unit(benchmark::kMicrosecond);
 
-/// Passes everything to the software renderer and adds up the screen area the quads cover
-/// (bounding boxes inside the clip), to tell pixel fill from per-quad cost.
-class FillCounter : public pollen::Renderer {
-public:
-    explicit FillCounter(pollen::SoftwareRenderer& inner) : m_inner(inner) {}
-    void beginFrame(const pollen::Color4B& clear) override {
-        ++m_frames;
-        m_inner.beginFrame(clear);
-    }
-    void endFrame() override { m_inner.endFrame(); }
-    void drawQuad(const pollen::Texture2D* texture, const pollen::Quad& quad) override {
-        float x0 = quad.corners[0].position.x, x1 = x0;
-        float y0 = quad.corners[0].position.y, y1 = y0;
-        for (const pollen::QuadVertex& corner : quad.corners) {
-            x0 = std::min(x0, corner.position.x);
-            x1 = std::max(x1, corner.position.x);
-            y0 = std::min(y0, corner.position.y);
-            y1 = std::max(y1, corner.position.y);
-        }
-        const pollen::Rect clip = m_inner.currentScissor();
-        const double w = std::min(x1, clip.getMaxX()) - std::max(x0, clip.getMinX());
-        const double h = std::min(y1, clip.getMaxY()) - std::max(y0, clip.getMinY());
-        const double area = w > 0 && h > 0 ? w * h : 0.0;
-        m_area += area;
-        if (area >= 0.9 * SCREEN_AREA) ++m_fullScreenQuads;
-        m_inner.drawQuad(texture, quad);
-    }
-    void pushScissor(const pollen::Rect& worldRect) override { m_inner.pushScissor(worldRect); }
-    void popScissor() override { m_inner.popScissor(); }
-    pollen::Rect currentScissor() const override { return m_inner.currentScissor(); }
-
-    /// Covered area over the screen's, per frame.
-    double overdraw() const { return m_frames ? m_area / SCREEN_AREA / m_frames : 0.0; }
-    double fullScreenQuads() const { return m_frames ? double(m_fullScreenQuads) / m_frames : 0.0; }
-
-private:
-    static constexpr double SCREEN_AREA = 320.0 * 480.0;
-    pollen::SoftwareRenderer& m_inner;
-    double m_area = 0;
-    size_t m_fullScreenQuads = 0;
-    size_t m_frames = 0;
-};
-
-/// Second argument 1 samples every picture at its nearest texel (no filtering), to show what
-/// the filtering of scaled pictures costs; the game draws with 0 (automatic).
+/// The frame drawn by the software renderer at zoom 2 (range 1: the sky, see bench::Sky). Each
+/// frame's quads are then copied once more by the copy floor (CopyFloor.h), untimed in the
+/// frame's figure: `draw_ms` is the time inside the renderer, `floor_ms` the copy's, and
+/// `over_floor` their ratio. Range 2 = 1 samples every picture at its nearest texel (no
+/// filtering), to show what the filtering of scaled pictures costs; the game draws with 0.
 void BM_GameFrameSoftwareZoom2(benchmark::State& state) {
-    pollen::SoftwareRenderer renderer(pollen::Size(320.f, 480.f), 2.f);
-    if (state.range(1)) renderer.setFilter(pollen::SoftwareRenderer::Filter::FILTER_NEAREST);
-    FillCounter counter(renderer);
-    runFrames(state, &counter);
+    const auto sky = static_cast<bench::Sky>(state.range(1));
+    const pollen::Size screen(320.f, 480.f);
+    pollen::SoftwareRenderer renderer(screen, 2.f);
+    if (state.range(2)) renderer.setFilter(pollen::SoftwareRenderer::Filter::FILTER_NEAREST);
+    bench::FrameRecorder recorder(renderer);
+    bench::CopyFloor floor(screen, 2.f);
+    double floorSeconds = 0, drawSecondsBefore = 0;
+    size_t copies = 0;
+    uint32_t checksum = 0;
+    const auto copyFrame = [&] {
+        if (copies == 0) drawSecondsBefore = recorder.drawSeconds();  // the warm-up's
+        const auto start = std::chrono::steady_clock::now();
+        floor.copy(recorder.calls());
+        floorSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        checksum ^= floor.checksum();
+        ++copies;
+    };
+    runFrames(state, &recorder, sky, copyFrame);
+    // The first copy followed the warm-up; the timed frames' copies are the others.
+    const double frames = static_cast<double>(state.iterations());
+    const double drawMs = 1000.0 * (recorder.drawSeconds() - drawSecondsBefore) / frames;
+    const double floorMs = copies > 1 ? 1000.0 * floorSeconds / static_cast<double>(copies) : 0;
+    state.counters["draw_ms"] = drawMs;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["over_floor"] = floorMs > 0 ? drawMs / floorMs : 0.0;
     state.counters["quads"] = renderer.getQuadsDrawn();
-    state.counters["overdraw"] = counter.overdraw();
-    state.counters["full_screen_quads"] = counter.fullScreenQuads();
+    state.counters["overdraw"] = recorder.overdraw();
+    state.counters["full_screen_quads"] = recorder.fullScreenQuads();
+    benchmark::DoNotOptimize(checksum);
 }
 BENCHMARK(BM_GameFrameSoftwareZoom2)
-    ->ArgNames({"shop_open", "nearest"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"shop_open", "sky", "nearest"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 2, 0})
+    ->Args({1, 2, 0})
+    ->Args({1, 2, 1})
     ->Unit(benchmark::kMillisecond);
 
-/// Whole virtual hours of play, frame by frame, across the sky's changes and the buzzkins'
-/// stages. The frames from a buzzkin's change of stage to 10 s after it are counted apart: a
-/// stage's entry builds its actions, the wander and the bob their second kept leg on the first
-/// repeat, and the promotion sprite follows on its 1 s timer; once per buzzkin and stage.
-/// Every other frame but the saves' is to allocate nothing.
+/// Whole virtual hours of play from 13:00, frame by frame, across the sky's changes (day,
+/// evening, night) and the buzzkins' stages. The frames from a buzzkin's change of stage to
+/// 10 s after it are counted apart: a stage's entry builds its actions, the wander and the bob
+/// their second kept leg on the first repeat, and the promotion sprite follows on its 1 s timer;
+/// once per buzzkin and stage. Every other frame is to allocate nothing, the saves' included:
+/// after each frame the loop waits for the store's writer, so what the writer allocates for a
+/// save is counted with the frame that handed it over.
 void BM_GameFrameHours(benchmark::State& state) {
-    std::unique_ptr<GameRun> game = freshGame();
+    std::unique_ptr<GameRun> game = std::make_unique<GameRun>(bench::pinnedSeconds(13, 0));
+    game->addBees(BEES);
     GameRun& run = *game;
     run.scene()->hideShop();
     pollen::Director::getInstance()->setRenderer(nullptr);
+    pollen::UserDefault* store = pollen::UserDefault::getInstance();
     // The first timed save creates the store's keys; buffers reach their working size.
     for (int i = 0; i < static_cast<int>(61 / FRAME_SECONDS); ++i) run.frame();
+    store->waitForWrites();
     const auto& bees = run.scene()->getMainLayer()->getBees();
     const long frames = static_cast<long>(state.range(0) * 3600 / FRAME_SECONDS);
     constexpr int STAGE_FRAMES = 600;
 
     std::vector<int> stages;
+    stages.reserve(bees.size());
     size_t plainFrames = 0, plainAllocs = 0, stageFrames = 0, stageAllocs = 0, saveFrames = 0,
-           saveAllocs = 0;
+           saveAllocs = 0, plainWriterAllocs = 0, saveWriterAllocs = 0;
+    g_countingOtherThreads = true;
     for (auto _ : state) {
         int sinceStage = STAGE_FRAMES;
         for (long i = 0; i < frames; ++i) {
@@ -271,10 +287,13 @@ void BM_GameFrameHours(benchmark::State& state) {
             for (const auto& bee : bees) stages.push_back(bee->getState());
             const int saves = run.saveLines();
             g_allocations.store(0, std::memory_order_relaxed);
+            g_otherThreadAllocations.store(0, std::memory_order_relaxed);
             g_counting = true;
             run.frame();
+            store->waitForWrites();
             g_counting = false;
             const size_t allocs = g_allocations.load(std::memory_order_relaxed);
+            const size_t writerAllocs = g_otherThreadAllocations.load(std::memory_order_relaxed);
             bool changed = stages.size() != bees.size();
             for (size_t b = 0; !changed && b < bees.size(); ++b)
                 changed = bees[b]->getState() != stages[b];
@@ -282,25 +301,30 @@ void BM_GameFrameHours(benchmark::State& state) {
             if (run.saveLines() != saves) {
                 ++saveFrames;
                 saveAllocs += allocs;
+                saveWriterAllocs += writerAllocs;
             } else if (sinceStage <= STAGE_FRAMES) {
                 ++stageFrames;
                 stageAllocs += allocs;
             } else {
                 ++plainFrames;
                 plainAllocs += allocs;
+                plainWriterAllocs += writerAllocs;
             }
         }
     }
+    g_countingOtherThreads = false;
     const auto ratio = [](size_t a, size_t b) {
         return b ? static_cast<double>(a) / static_cast<double>(b) : 0.0;
     };
     state.counters["hours"] = static_cast<double>(state.range(0) * state.iterations());
     state.counters["plain_frames"] = static_cast<double>(plainFrames);
     state.counters["plain_allocs"] = static_cast<double>(plainAllocs);
+    state.counters["plain_writer_allocs"] = static_cast<double>(plainWriterAllocs);
     state.counters["stage_frames"] = static_cast<double>(stageFrames);
     state.counters["allocs_per_stage_frame"] = ratio(stageAllocs, stageFrames);
     state.counters["save_frames"] = static_cast<double>(saveFrames);
     state.counters["allocs_per_save_frame"] = ratio(saveAllocs, saveFrames);
+    state.counters["writer_allocs_per_save"] = ratio(saveWriterAllocs, saveFrames);
     run.stageCounts(state);
 }
 BENCHMARK(BM_GameFrameHours)->ArgName("hours")->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <filesystem>
 #include <memory>
@@ -24,9 +25,10 @@
 #include "Parts/BaseBeeSprite.h"
 #include "Scenes/HNYGameMainLayer.h"
 #include "Scenes/HNYGameScene.h"
-#include "backend/headless/HeadlessBackend.h"
 #include "backend/headless/RecordingAudioBackend.h"
+#include "backend/headless/SoftwareRenderer.h"
 #include "core/AudioEngine.h"
+#include "core/Backend.h"
 #include "core/Clock.h"
 #include "core/Director.h"
 #include "core/FileUtils.h"
@@ -41,6 +43,52 @@ namespace bench {
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 /// Long trips, so the spread of life-cycle stages holds for the whole run.
 constexpr int TRIP_SECONDS = 6 * 3600;
+
+/// The skies the benchmarks play under. The clock is pinned to one day, so a figure never
+/// depends on the hour it was taken at:
+///   day      12:00, the day sky alone;
+///   evening  17:30, the evening sky with the night's faded in by half, and the evening tint
+///            (a translucent quad over the whole screen);
+///   night    22:00, the night sky and the night tint.
+enum class Sky { DAY = 0, EVENING = 1, NIGHT = 2 };
+/// The local time zone the game reads its hour in.
+constexpr const char* TIME_ZONE = "Asia/Tokyo";
+/// 2026-06-15 00:00 in TIME_ZONE.
+constexpr int64_t PINNED_DAY = 1781449200;
+
+inline int64_t pinnedSeconds(int hour, int minute) {
+    return PINNED_DAY + hour * 3600 + minute * 60;
+}
+
+inline int64_t skySeconds(Sky sky) {
+    switch (sky) {
+        case Sky::EVENING:
+            return pinnedSeconds(17, 30);
+        case Sky::NIGHT:
+            return pinnedSeconds(22, 0);
+        case Sky::DAY:
+            break;
+    }
+    return pinnedSeconds(12, 0);
+}
+
+inline const char* skyName(Sky sky) {
+    switch (sky) {
+        case Sky::EVENING:
+            return "evening";
+        case Sky::NIGHT:
+            return "night";
+        case Sky::DAY:
+            break;
+    }
+    return "day";
+}
+
+/// Sets the process's time zone, so the pinned seconds mean the same local hour everywhere.
+inline void pinTimeZone() {
+    setenv("TZ", TIME_ZONE, 1);
+    tzset();
+}
 
 /// The repository's Resources folder, found from this file's place in it.
 std::string resourceDir() {
@@ -57,9 +105,12 @@ inline void purgeGameSingletons() {
 /// The application launched headless as the desktop host does it, then the game scene.
 class GameRun {
 public:
-    /// `storeVfs`: the SQLite VFS the store opens its file through (empty: the default).
-    explicit GameRun(const std::string& storeVfs = std::string())
-        : m_clock(pollen::SystemClock().now()) {
+    /// The clock starts at `startSeconds` (see Sky; the day sky unless told). `storeVfs`: the
+    /// SQLite VFS the store opens its file through (empty: the default).
+    explicit GameRun(int64_t startSeconds = skySeconds(Sky::DAY),
+                     const std::string& storeVfs = std::string())
+        : m_clock(pollen::TimeValue{startSeconds, 0}) {
+        pinTimeZone();
         char pattern[] = "/var/tmp/buzzkin-bench-XXXXXX";
         const char* dir = mkdtemp(pattern);
         m_dataDir = dir ? dir : "/var/tmp";
@@ -67,15 +118,19 @@ public:
         m_logSink = pollen::addLogSink([this](const std::string& line) {
             if (line.find("保存") != std::string::npos) ++m_saveLines;
         });
-        pollen::Clock::install(&m_clock);
+        // The whole set at once: installing services one by one would have the next install
+        // put back the system clock and drop the audio backend.
+        pollen::BackendServices services;
+        services.audio = &m_audio;
+        services.offscreen = &pollen::SoftwareRenderer::createOffscreen;
+        services.clock = &m_clock;
+        pollen::Backend::install(services);
         pollen::Random::getInstance()->seed(7);
         auto* files = pollen::FileUtils::getInstance();
         files->setResourceRoot(resourceDir());
         files->setWritablePath(m_dataDir);
         pollen::UserDefault::getInstance()->open(
             files->getWritablePath() + pollen::UserDefault::FILE_NAME, storeVfs);
-        pollen::AudioEngine::getInstance()->setBackend(&m_audio);
-        pollen::HeadlessBackend::install();
         m_view.setFrameSize(320.f, 480.f);
         pollen::Director::getInstance()->setOpenGLView(&m_view);
         m_app = std::make_unique<AppDelegate>();
@@ -102,10 +157,9 @@ public:
         m_app.reset();
         purgeGameSingletons();
         pollen::UserDefault::getInstance()->close();
-        pollen::AudioEngine::getInstance()->setBackend(nullptr);
         pollen::Director::getInstance()->setOpenGLView(nullptr);
         pollen::AutoreleasePool::getInstance()->clear();
-        pollen::Clock::install(nullptr);
+        pollen::Backend::uninstall();
         pollen::removeLogSink(m_logSink);
         std::error_code ignored;
         std::filesystem::remove_all(m_dataDir, ignored);

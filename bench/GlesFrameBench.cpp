@@ -1,6 +1,7 @@
 // The running game drawn through the OpenGL ES renderer on a headless EGL context (llvmpipe
 // where there is no GPU), beside the software renderer in the same run, at zoom 2 with the shop
-// closed and open. Per frame: draw calls against the runs of quads that share a picture and a
+// closed and open, under the day and the night sky (the clock is pinned, see GameRun.h). Per
+// frame: draw calls against the runs of quads that share a picture and a
 // scissor in drawing order (what batching can reach), what those runs would be if every
 // picture and solid shared one atlas, texture binds, vertices, uploads and heap allocations.
 // Time is the main thread's; llvmpipe rasterises on threads of its own, whose CPU time is in
@@ -96,11 +97,12 @@ private:
     unsigned int m_runs = 0, m_runsOneAtlas = 0, m_lastRuns = 0, m_lastRunsOneAtlas = 0;
 };
 
-/// A fresh game with the shop closed (0) or open (1), a minute played without drawing (the first
-/// timed save makes the store's keys), then 600 drawn frames so pictures are uploaded and
-/// buffers at their working size.
+/// A fresh game with the shop closed (range 0 = 0) or open (1) under the sky of range 1, a
+/// minute played without drawing (the first timed save makes the store's keys), then 600 drawn
+/// frames so pictures are uploaded and buffers at their working size.
 std::unique_ptr<GameRun> warmedGame(benchmark::State& state, pollen::Renderer* renderer) {
-    auto run = std::make_unique<GameRun>();
+    auto run =
+        std::make_unique<GameRun>(bench::skySeconds(static_cast<bench::Sky>(state.range(1))));
     run->addBees(BEES);
     if (state.range(0)) {
         run->scene()->showShop();
@@ -157,9 +159,11 @@ void BM_GameFrameGlesZoom2(benchmark::State& state) {
     run.reset();
 }
 BENCHMARK(BM_GameFrameGlesZoom2)
-    ->ArgName("shop_open")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"shop_open", "sky"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond);
 
 /// The software renderer on the same frames, for the side-by-side figure.
@@ -170,9 +174,11 @@ void BM_GameFrameSoftwareZoom2(benchmark::State& state) {
     state.counters["quads"] = renderer.getQuadsDrawn();
 }
 BENCHMARK(BM_GameFrameSoftwareZoom2)
-    ->ArgName("shop_open")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"shop_open", "sky"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 2})
+    ->Args({1, 2})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

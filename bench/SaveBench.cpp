@@ -1,5 +1,5 @@
 // The timed save (HNYGameManager::saveAllData and its one flush, until the store's writer
-// thread has synced it) against ways other stores keep the same keys, all measured in the same
+// thread has it on disk) against ways other stores keep the same keys, all measured in the same
 // loop so that the ratios are taken under the same load; handover_ms is the part the frame
 // pays:
 //   xml         one XML file holding every key, rewritten and fsynced on every flush (tinyxml2);
@@ -9,11 +9,16 @@
 // The peers are handed the values ready made; only the game pays for building them.
 // Between two saves the player earns honey and experience, taps a buzzkin, books a trip and an
 // item, and 60 s pass, as between two timed saves of the game scene.
+//
+// After a save the writer may refresh the store's last good copy (every 20 flushes or 15
+// minutes, so here every 15th save). The save is done before it: the loop then waits for the
+// copy, untimed, so that it never runs beside a peer, and times it on its own (copy_ms).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 
@@ -199,8 +204,17 @@ bool sameValue(const pollen::StoreValue& a, const pollen::StoreValue& b) {
     return a.type == b.type && a.integer == b.integer && a.real == b.real && a.text == b.text;
 }
 
-/// Arg 1: the store as the game runs it; arg 0: the refresh of the store's last good copy (due
-/// after 60 s, so on every timed save) put off, to show what that copy costs.
+/// When the last good copy was last written (0: none).
+int64_t goodCopyTime(const std::string& dir) {
+    struct stat info {};
+    const std::string path =
+        dir + "/" + pollen::UserDefault::FILE_NAME + pollen::UserDefault::GOOD_COPY_SUFFIX;
+    if (stat(path.c_str(), &info) != 0) return 0;
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+/// Arg 1: the store as the game runs it, refreshing its last good copy every 15 saves here;
+/// arg 0: the refresh put off, to show that the save does not wait for it.
 void BM_SaveAllDataAgainstPeers(benchmark::State& state) {
     SavedGame game;
     if (!state.range(0)) pollen::UserDefault::getInstance()->setGoodCopyInterval(1 << 30, 1 << 30);
@@ -216,20 +230,31 @@ void BM_SaveAllDataAgainstPeers(benchmark::State& state) {
     txnAll.writeInTransaction(rows);
     txnChanged.writeInTransaction(rows);
 
-    double ours = 0, handover = 0, xmlMs = 0, autoMs = 0, allMs = 0, changedMs = 0;
+    double ours = 0, handover = 0, xmlMs = 0, autoMs = 0, allMs = 0, changedMs = 0, copyMs = 0;
+    int copies = 0;
     size_t changedRows = 0;
     int step = 0;
     for (auto _ : state) {
         game.play(step++);
 
         // The frame pays for the hand-over; the save is done when the writer has synced.
+        pollen::UserDefault* store = pollen::UserDefault::getInstance();
+        const int64_t copyBefore = goodCopyTime(game.dir());
         auto start = Clock::now();
         HNYGameManager::sharedInstance()->saveAllData();
         handover += msSince(start);
-        pollen::UserDefault::getInstance()->waitForWrites();
+        store->waitUntilSaved();
         const double oursThis = msSince(start);
         ours += oursThis;
         state.SetIterationTime(oursThis / 1000.0);
+        // The copy, if this save asked for one, before any peer runs.
+        start = Clock::now();
+        store->waitForWrites();
+        const double tail = msSince(start);
+        if (goodCopyTime(game.dir()) != copyBefore) {
+            ++copies;
+            copyMs += tail;
+        }
 
         // Every key the save set, with the values it set.
         Rows now = pollen::UserDefault::getInstance()->getAllEntries();
@@ -270,7 +295,12 @@ void BM_SaveAllDataAgainstPeers(benchmark::State& state) {
     state.counters["autocommit_ms"] = autoMs / n;
     state.counters["txn_all_ms"] = allMs / n;
     state.counters["txn_changed_ms"] = changedMs / n;
+    state.counters["copies"] = copies;
+    state.counters["copy_ms"] = copies ? copyMs / copies : 0.0;
+    // Each save's share of the copies, for the whole cost of saving this way.
+    state.counters["ours_with_copy_ms"] = (ours + copyMs) / n;
     state.counters["xml_over_ours"] = xmlMs / ours;
+    state.counters["xml_over_ours_with_copy"] = xmlMs / (ours + copyMs);
     state.counters["autocommit_over_ours"] = autoMs / ours;
     state.counters["ours_over_txn_all"] = ours / allMs;
     state.counters["ours_over_txn_changed"] = ours / changedMs;

@@ -27,7 +27,7 @@ constexpr int PLAY_SECONDS = 10 * 60;
 void BM_FramesWhileSavingWithSlowSync(benchmark::State& state) {
     const bool waitForDisk = state.range(0) != 0;
     SlowSyncVfs::install(SYNC_DELAY);
-    GameRun run(SlowSyncVfs::NAME);
+    GameRun run(bench::skySeconds(bench::Sky::DAY), SlowSyncVfs::NAME);
     run.addBees(20);
     pollen::Director::getInstance()->setRenderer(nullptr);
     // The first timed save creates the store's keys; the frames measured change them.

@@ -47,7 +47,7 @@ std::string usageText() {
            "  buzzkin [play] [--data DIR] [--zoom N] [--platform android|ios] [--frame WxH]\n"
            "               [--seed N] [--record FILE.script [--force]]\n"
            "  buzzkin script FILE [--data DIR] [--platform P] [--frame WxH] [--seed N]\n"
-           "                 [--renderer software|gles] [--check-layout]\n"
+           "                 [--renderer software|gles] [--check-layout] [--draw-frames]\n"
            "  buzzkin demo [--data DIR] [--minutes N] [--seed N]\n"
            "  buzzkin simulate --days N [--profile " +
            playerProfileNames() +
@@ -98,6 +98,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
         if (a == "--check-layout") {
             o.checkLayout = true;
+            continue;
+        }
+        if (a == "--draw-frames") {
+            o.drawFrames = true;
             continue;
         }
         if (a == "--force") {
@@ -187,6 +191,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.checkLayout && o.command != Command::SCRIPT) {
         result.error = "--check-layout is for script";
+        return result;
+    }
+    if (o.drawFrames && o.command != Command::SCRIPT) {
+        result.error = "--draw-frames is for script";
+        return result;
+    }
+    if (o.drawFrames && o.renderer == "gles") {
+        result.error =
+            "--draw-frames is for the software renderer; --renderer gles draws every "
+            "frame already";
         return result;
     }
     if (!o.recordFile.empty() && o.command != Command::PLAY) {

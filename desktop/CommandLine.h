@@ -27,6 +27,7 @@ struct Options {
     std::string renderer = "software";  ///< script: software or gles
     double minutes = 60.0;              ///< demo
     bool checkLayout = false;           ///< script: the layout check after every advance
+    bool drawFrames = false;            ///< script: the software renderer draws every frame
     std::string recordFile;             ///< play: the session is written there as a script
     bool force = false;                 ///< play: --record may replace an existing file
     int days = 0;                       ///< simulate (required)

@@ -1,6 +1,12 @@
 // The `buzzkin` executable: play in a window, run a script, the demo or the balance simulation
-// headless, edit a save.
+// headless, edit a save. Built twice: `buzzkin` without the window and the GPU libraries, which
+// starts buzzkin-gpu (beside it, built with them) in its own place for the commands that need
+// them.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +28,7 @@
 #include "StoreCommand.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "backend/headless/HeadlessHost.h"
+#include "backend/headless/SoftwareFrameDrawing.h"
 #include "core/Application.h"
 #include "core/Log.h"
 #if BUZZKIN_HAVE_GLES
@@ -33,6 +40,33 @@ namespace {
 std::unique_ptr<pollen::Application> createApplication() {
     return std::make_unique<AppDelegate>();
 }
+
+#ifdef BUZZKIN_GPU_PROGRAM
+/// Whether the command needs the window or the OpenGL ES renderer.
+bool needsGpuProgram(const desktop::Options& o) {
+    return o.command == desktop::Command::PLAY ||
+           (o.command == desktop::Command::SCRIPT && o.renderer == "gles");
+}
+
+/// Replaces this process with buzzkin-gpu from the same folder, given the same arguments.
+/// Returns (with the exit status 2) only when it cannot be started.
+int runGpuProgram(char** argv) {
+    std::string self(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    self.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    const size_t slash = self.find_last_of('/');
+    const std::string program =
+        (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" +
+        BUZZKIN_GPU_PROGRAM;
+    argv[0] = const_cast<char*>(program.c_str());
+    execv(program.c_str(), argv);
+    std::fprintf(stderr,
+                 "buzzkin: cannot start %s, which holds the window and the OpenGL ES "
+                 "renderer: %s\n",
+                 program.c_str(), std::strerror(errno));
+    return 2;
+}
+#endif
 
 void applyPlatform(const desktop::Options& o) {
     pollen::Application::setTargetPlatform(o.platform == "ios" ? pollen::TARGET_PLATFORM_IPHONE
@@ -75,6 +109,9 @@ int runScript(const desktop::Options& o) {
         std::fprintf(stderr, "buzzkin: %s\n", error.c_str());
         return 2;
     }
+    // Frames are otherwise drawn only for screenshots.
+    pollen::SoftwareFrameDrawing frameDrawing;
+    if (o.drawFrames) host.setFrameRenderer(&frameDrawing);
 #if BUZZKIN_HAVE_GLES
     // On the GPU path every frame is drawn, and screenshots read the framebuffer back.
     std::unique_ptr<pollen::GlesHeadlessDrawing> gles;
@@ -136,6 +173,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const desktop::Options& o = parsed.options;
+#ifdef BUZZKIN_GPU_PROGRAM
+    if (needsGpuProgram(o)) return runGpuProgram(argv);
+#endif
     switch (o.command) {
         case desktop::Command::HELP:
             std::fputs(desktop::usageText().c_str(), stdout);

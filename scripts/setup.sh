@@ -7,7 +7,7 @@ PACKAGES=(cmake g++ make pkg-config libsqlite3-dev nlohmann-json3-dev libtinyxml
           libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
           libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless xvfb xauth tzdata
           libcairo2-dev libpango1.0-dev fonts-motoya-l-maruberi sox lame x11-apps imagemagick xdotool
-          gnuplot-nox)
+          gnuplot-nox time)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -18,6 +18,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/StoreDigest.h"
+#include "core/StoreWriter.h"
 #include "core/UserDefault.h"
 
 namespace fs = std::filesystem;
@@ -39,12 +40,26 @@ bool typeFromText(std::string_view text, StoreType& out) {
 }
 
 // An empty file is a new database to SQLite; anything else must start with its magic string.
+// Read without stdio, which would allocate a buffer for the file on every look.
 bool hasDatabaseHeader(const std::string& path) {
+    char header[16] = {};
+    size_t got = 0;
+#ifdef _WIN32
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return true;  // unreadable here: let SQLite report why
-    char header[16] = {};
-    const size_t got = std::fread(header, 1, sizeof header, in);
+    got = std::fread(header, 1, sizeof header, in);
     std::fclose(in);
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;  // unreadable here: let SQLite report why
+    while (got < sizeof header) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+#endif
     if (got == 0) return true;
     static const char MAGIC[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -315,13 +330,14 @@ StoreReadResult readStoreRows(sqlite3* db, const std::string& path, bool fullChe
 
 int prepareStoreForWriting(sqlite3* db, uint64_t digest) {
     // WAL keeps the previous save readable until a commit is complete; FULL makes each commit
-    // durable before it is reported. The writer folds the WAL into the file once it is long,
-    // and SQLite cuts it back to this size when it starts over, so it cannot fill a small disk.
-    const char* const SETUP =
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
-        "PRAGMA journal_size_limit=65536;";
-    int rc = sqlite3_exec(db, SETUP, nullptr, nullptr, nullptr);
+    // durable before it is reported. The writer folds the WAL into the file once it is long
+    // (StoreWriter::WAL_FOLD_FRAMES), and when it starts over SQLite keeps it at its length, up
+    // to twice that: a save then writes over blocks the file already has, so its sync has no
+    // file size to write, and a small disk still never fills with it.
+    const std::string setup = stringFormat(
+        "PRAGMA journal_mode=WAL;PRAGMA synchronous=FULL;PRAGMA journal_size_limit=%d;",
+        2 * StoreWriter::WAL_FOLD_FRAMES * StoreWriter::WAL_FRAME_BYTES);
+    int rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
     // One transaction, so a file never holds the checksum table without its row.
     // No declared type on value: SQLite then keeps INTEGER, REAL and TEXT exactly as bound.

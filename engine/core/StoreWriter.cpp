@@ -14,6 +14,11 @@ const char* const UPSERT_SQL =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 const char* const DELETE_SQL = "DELETE FROM store WHERE key = ?1";
 const char* const DIGEST_SQL = "INSERT OR REPLACE INTO store_digest(id, value) VALUES(1, ?1)";
+// VACUUM INTO writes its copy as carefully as the connection's own file, syncing its journal
+// and the copy several times; the copy is synced once, whole, before it takes its name, so
+// those syncs buy nothing. Only the copy is written while they are off.
+const char* const SYNC_OFF_SQL = "PRAGMA synchronous=OFF";
+const char* const SYNC_FULL_SQL = "PRAGMA synchronous=FULL";
 
 // One step of a statement that returns no rows; SQLITE_OK when it ran.
 int runStatement(sqlite3_stmt* statement) {
@@ -107,6 +112,12 @@ bool StoreWriter::wait() {
     return m_returned.empty();
 }
 
+bool StoreWriter::waitSaved() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_queue.empty() && !m_writing; });
+    return m_returned.empty();
+}
+
 void StoreWriter::takeReturned(std::vector<StoreBatch*>& out) {
     std::lock_guard<std::mutex> lock(m_mutex);
     out.insert(out.end(), m_returned.begin(), m_returned.end());
@@ -174,11 +185,9 @@ void StoreWriter::run() {
             }
             m_round.swap(m_queue);
             m_busy = true;
+            m_writing = true;
             lock.unlock();
             const bool written = writeRound();
-            if (written && (m_goodCopyWanted || !m_setup.files.exists(m_setup.files.goodPath()))) {
-                refreshGoodCopy();
-            }
             lock.lock();
             for (StoreBatch* batch : m_round) {
                 if (written) {
@@ -189,6 +198,14 @@ void StoreWriter::run() {
                 }
             }
             m_round.clear();
+            // The save is on disk: whoever waits for it goes on while the copy is made.
+            m_writing = false;
+            m_done.notify_all();
+            lock.unlock();
+            if (written && (m_goodCopyWanted || !m_setup.files.exists(m_setup.files.goodPath()))) {
+                refreshGoodCopy();
+            }
+            lock.lock();
             m_busy = false;
             m_done.notify_all();
             continue;
@@ -214,10 +231,11 @@ void StoreWriter::run() {
 }
 
 bool StoreWriter::adoptConnection(sqlite3* db) {
-    const char* sql[] = {"BEGIN IMMEDIATE", "COMMIT",   "ROLLBACK",      UPSERT_SQL,
-                         DELETE_SQL,        DIGEST_SQL, "VACUUM INTO ?1"};
-    sqlite3_stmt** statements[] = {&m_begin,  &m_commit, &m_rollback, &m_upsert,
-                                   &m_delete, &m_digest, &m_vacuum};
+    const char* sql[] = {"BEGIN IMMEDIATE", "COMMIT",     "ROLLBACK",
+                         UPSERT_SQL,        DELETE_SQL,   DIGEST_SQL,
+                         "VACUUM INTO ?1",  SYNC_OFF_SQL, SYNC_FULL_SQL};
+    sqlite3_stmt** statements[] = {&m_begin,  &m_commit, &m_rollback, &m_upsert,  &m_delete,
+                                   &m_digest, &m_vacuum, &m_syncOff,  &m_syncFull};
     for (size_t i = 0; i < sizeof sql / sizeof sql[0]; ++i) {
         int rc =
             sqlite3_prepare_v3(db, sql[i], -1, SQLITE_PREPARE_PERSISTENT, statements[i], nullptr);
@@ -240,8 +258,8 @@ bool StoreWriter::adoptConnection(sqlite3* db) {
 }
 
 void StoreWriter::closeConnection() {
-    for (sqlite3_stmt** statement :
-         {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete, &m_digest, &m_vacuum}) {
+    for (sqlite3_stmt** statement : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete,
+                                     &m_digest, &m_vacuum, &m_syncOff, &m_syncFull}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -395,8 +413,20 @@ bool StoreWriter::refreshGoodCopy() {
     std::remove(temporary.c_str());
     sqlite3_bind_text(m_vacuum, 1, temporary.data(), static_cast<int>(temporary.size()),
                       SQLITE_STATIC);
+    runStatement(m_syncOff);
     const int rc = runStatement(m_vacuum);
+    // Before anything else: the saves that follow must be durable again.
+    const int restored = runStatement(m_syncFull);
     sqlite3_clear_bindings(m_vacuum);
+    if (restored != SQLITE_OK) {
+        note(
+            "UserDefault: the store's syncs could not be turned back on (%s); the connection "
+            "is opened again for the next save",
+            sqlite3_errstr(restored));
+        closeConnection();
+        std::remove(temporary.c_str());
+        return false;
+    }
     std::string problem;
     // VACUUM INTO does not sync its output; the copy must be on disk before it takes the name.
     bool ok = rc == SQLITE_OK && files.syncFile(temporary);

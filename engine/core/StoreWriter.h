@@ -64,6 +64,8 @@ class StoreWriter {
 public:
     /// WAL frames (pages) past which a save folds the WAL into the file: about 256 KB.
     static constexpr int WAL_FOLD_FRAMES = 64;
+    /// One frame of the WAL: a page (SQLite's default 4 KB) and its 24-byte header.
+    static constexpr int WAL_FRAME_BYTES = 4096 + 24;
 
     StoreWriter() = default;
     ~StoreWriter();
@@ -81,9 +83,12 @@ public:
     /// Main thread: an empty batch to fill, then handOver.
     StoreBatch* freeBatch();
     void handOver(StoreBatch* batch);
-    /// Blocks until everything handed over is written or handed back; true when nothing is
-    /// waiting to be taken back.
+    /// Blocks until everything handed over is written or handed back, and any refresh of the
+    /// good copy that followed is done; true when nothing is waiting to be taken back.
     bool wait();
+    /// Blocks until everything handed over is on disk or handed back, without waiting for the
+    /// good copy's refresh that may follow a save.
+    bool waitSaved();
     /// Moves the batches handed back (oldest first) to `out`; give them back with recycle.
     void takeReturned(std::vector<StoreBatch*>& out);
     void recycle(StoreBatch* batch);
@@ -119,7 +124,8 @@ private:
     std::vector<std::unique_ptr<StoreBatch>> m_batches;  // every batch ever made, owned here
     std::vector<StoreBatch*> m_free;
     std::vector<std::string> m_logLines;
-    bool m_busy = false;
+    bool m_busy = false;     // a round, or the copy after it, is under way
+    bool m_writing = false;  // a round is being written
     bool m_stop = false;
     bool m_refreshStaleOnStop = false;
     bool m_copyRequested = false;
@@ -137,6 +143,8 @@ private:
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_digest = nullptr;
     sqlite3_stmt* m_vacuum = nullptr;
+    sqlite3_stmt* m_syncOff = nullptr;
+    sqlite3_stmt* m_syncFull = nullptr;
     bool m_goodCopyWanted = false;
     bool m_goodCopyStale = false;
     bool m_refusedLogged = false;

@@ -15,6 +15,7 @@
 #include "core/FileUtils.h"
 #include "core/Log.h"
 #include "core/StoreDigest.h"
+#include "core/StoreMemory.h"
 #include "core/StoreWriter.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +74,10 @@ void closeAsFound(sqlite3* db) {
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
-UserDefault::UserDefault() : m_writer(std::make_unique<StoreWriter>()) {}
+UserDefault::UserDefault() : m_writer(std::make_unique<StoreWriter>()) {
+    // Before SQLite's first use: a save then allocates nothing once its keys exist.
+    StoreMemory::install();
+}
 
 UserDefault::~UserDefault() = default;
 
@@ -643,6 +647,14 @@ bool UserDefault::flushInBackground() {
 bool UserDefault::waitForWrites() {
     ensureOpen();
     const bool saved = m_writer->wait();
+    takeBackFailedSaves();
+    deliverWriterLog();
+    return saved;
+}
+
+bool UserDefault::waitUntilSaved() {
+    ensureOpen();
+    const bool saved = m_writer->waitSaved();
     takeBackFailedSaves();
     deliverWriterLog();
     return saved;

@@ -90,9 +90,12 @@ public:
     bool flushInBackground();
     /// Whether changes wait for a flush (changes handed back by a failed save count).
     bool hasPendingChanges() const { return !m_dirty.empty(); }
-    /// Blocks until the writer has saved (or given back) everything handed to it; true when
-    /// all of it was saved.
+    /// Blocks until the writer has saved (or given back) everything handed to it, and has
+    /// refreshed the good copy if a save asked for it; true when all of it was saved.
     bool waitForWrites();
+    /// Blocks until every change handed to the writer is on disk (or given back), without
+    /// waiting for the good copy's refresh that may follow; true when all of it was saved.
+    bool waitUntilSaved();
 
     /// `writer` is called at the start of every flush (not nested), so the owner of values
     /// kept elsewhere writes its current ones and they go into the same transaction as

@@ -29,6 +29,8 @@ TEST(CommandLine, ScriptWithOptions) {
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.renderer, "gles");
     EXPECT_EQ(parseCommandLine({"script", "a.script"}).options.renderer, "software");
+    EXPECT_TRUE(parseCommandLine({"script", "a.script", "--draw-frames"}).options.drawFrames);
+    EXPECT_FALSE(parseCommandLine({"script", "a.script"}).options.drawFrames);
 }
 
 TEST(CommandLine, PlayRecordsWithASeedAndMayReplace) {
@@ -87,6 +89,8 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
         {"simulate", "--days", "3", "--profile", "lazy"},
         {"simulate", "--days", "3", "--out", ""},
         {"simulate", "--days", "3", "extra"},
+        {"demo", "--draw-frames"},
+        {"script", "a.script", "--renderer", "gles", "--draw-frames"},
     };
     for (const auto& args : bad) EXPECT_FALSE(parseCommandLine(args).error.empty()) << args[0];
 }

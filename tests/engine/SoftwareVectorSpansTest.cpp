@@ -1,12 +1,16 @@
-// The software renderer's four-pixels-at-a-time spans against its scalar spans: the same
-// quads drawn both ways must give the same bytes, whatever the scale, turn, tint, filter and
-// target.
+// The software renderer's shortcuts against its plain steps: the four-pixels-at-a-time spans
+// against the scalar spans, and pictures drawn as the one colour they show against the same
+// pictures sampled. The same quads drawn both ways must give the same bytes, whatever the
+// scale, turn, tint, filter and target.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "backend/headless/SoftwareRenderer.h"
@@ -38,6 +42,41 @@ RefPtr<Texture2D> makeMixedTexture(std::mt19937& rng) {
     return held;
 }
 
+/// Pieces of one colour each (PLAIN_BLOCK × PLAIN_BLOCK texels), of every kind of alpha, as a
+/// nine-slice panel's plain middle and edges are.
+constexpr int PLAIN_BLOCK = 6;
+RefPtr<Texture2D> makePlainTexture(std::mt19937& rng) {
+    std::vector<uint8_t> px(static_cast<size_t>(TEX_W) * TEX_H * 4);
+    std::uniform_int_distribution<int> byte(0, 255), kind(0, 2);
+    for (int by = 0; by < TEX_H; by += PLAIN_BLOCK) {
+        for (int bx = 0; bx < TEX_W; bx += PLAIN_BLOCK) {
+            const int alphaKind = kind(rng);
+            const uint8_t colour[4] = {static_cast<uint8_t>(byte(rng)),
+                                       static_cast<uint8_t>(byte(rng)),
+                                       static_cast<uint8_t>(byte(rng)),
+                                       static_cast<uint8_t>(alphaKind == 0   ? 0
+                                                            : alphaKind == 1 ? 255
+                                                                             : byte(rng))};
+            for (int y = by; y < std::min(TEX_H, by + PLAIN_BLOCK); ++y) {
+                for (int x = bx; x < std::min(TEX_W, bx + PLAIN_BLOCK); ++x)
+                    std::copy(colour, colour + 4, px.begin() + (y * TEX_W + x) * 4);
+            }
+        }
+    }
+    auto* texture = new Texture2D();
+    texture->init(TEX_W, TEX_H, std::move(px));
+    RefPtr<Texture2D> held(texture);
+    texture->release();
+    return held;
+}
+
+/// What the quads show.
+enum class Content {
+    MIXED_PICTURE,  ///< frames anywhere in makeMixedTexture
+    SOLID,          ///< no picture: solid quads of the tint
+    PLAIN_PIECES,   ///< frames inside one block of makePlainTexture, or across two
+};
+
 struct SpanCase {
     const char* name;
     float pixelsPerTexel;  ///< at zoom 2
@@ -46,7 +85,14 @@ struct SpanCase {
     Color4B tint;
     SoftwareRenderer::Filter filter;
     Color4B clear;  ///< alpha below 255: a see-through target
+    Content content = Content::MIXED_PICTURE;
+    float stretchY = 1.f;  ///< vertical scale over the horizontal one
 };
+
+// Failures name the case rather than print its bytes.
+void PrintTo(const SpanCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Color4B WHITE(255, 255, 255, 255);
 const Color4B OPAQUE_CLEAR(20, 40, 60, 255);
@@ -61,8 +107,20 @@ Quad randomQuad(std::mt19937& rng, const SpanCase& c) {
     std::uniform_real_distribution<float> place(-4.f, 50.f), fraction(0.f, 1.f);
     int x0 = fx(rng), y0 = fy(rng);
     int x1 = std::min(TEX_W, x0 + 1 + fx(rng)), y1 = std::min(TEX_H, y0 + 1 + fy(rng));
+    if (c.content == Content::PLAIN_PIECES) {
+        // Mostly inside one block; one in four reaches into the next, to show one that is not
+        // plain.
+        std::uniform_int_distribution<int> inBlock(0, PLAIN_BLOCK - 1), across(0, 3);
+        x0 = fx(rng) / PLAIN_BLOCK * PLAIN_BLOCK + inBlock(rng) / 2;
+        y0 = fy(rng) / PLAIN_BLOCK * PLAIN_BLOCK + inBlock(rng) / 2;
+        const int reach = across(rng) == 0 ? PLAIN_BLOCK : 0;
+        x1 = std::min({TEX_W, x0 + 1 + inBlock(rng) / 2 + reach,
+                       x0 / PLAIN_BLOCK * PLAIN_BLOCK + PLAIN_BLOCK + reach});
+        y1 = std::min(TEX_H, y0 + 1 + inBlock(rng) / 2);
+    }
     // Points are half pixels at zoom 2.
-    const float w = (x1 - x0) * c.pixelsPerTexel / 2.f, h = (y1 - y0) * c.pixelsPerTexel / 2.f;
+    const float w = (x1 - x0) * c.pixelsPerTexel / 2.f;
+    const float h = (y1 - y0) * c.pixelsPerTexel * c.stretchY / 2.f;
     const float ox = std::round(place(rng) * 4.f) / 4.f + fraction(rng) * 0.5f;
     const float oy = std::round(place(rng) * 2.f) / 4.f;
     float u0 = float(x0) / TEX_W, u1 = float(x1) / TEX_W;
@@ -82,15 +140,42 @@ Quad randomQuad(std::mt19937& rng, const SpanCase& c) {
     return q;
 }
 
-std::vector<uint8_t> drawScene(const SpanCase& c, bool vector, unsigned seed) {
+std::vector<uint8_t> drawScene(const SpanCase& c, bool vector, bool plainShortcut, unsigned seed) {
     std::mt19937 rng(seed);
-    RefPtr<Texture2D> texture = makeMixedTexture(rng);
+    RefPtr<Texture2D> texture =
+        c.content == Content::PLAIN_PIECES ? makePlainTexture(rng) : makeMixedTexture(rng);
     SoftwareRenderer r(Size(64, 48), 2.f);
     r.setFilter(c.filter);
     r.setVectorSpans(vector);
+    r.setPlainPictureShortcut(plainShortcut);
     r.beginFrame(c.clear);
-    for (int i = 0; i < 40; ++i) r.drawQuad(texture.get(), randomQuad(rng, c));
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 40; ++i) {
+        Quad quad = randomQuad(rng, c);
+        if (c.content == Content::SOLID) {
+            // Every kind of alpha: opaque, see-through and (skipped) invisible.
+            const int a = i % 4 == 0 ? 255 : i % 4 == 1 ? 0 : byte(rng);
+            quad.color = Color4B(static_cast<uint8_t>(byte(rng)), static_cast<uint8_t>(byte(rng)),
+                                 static_cast<uint8_t>(byte(rng)), static_cast<uint8_t>(a));
+        }
+        r.drawQuad(c.content == Content::SOLID ? nullptr : texture.get(), quad);
+    }
     return r.getPixels();
+}
+
+void expectSameBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
+                     unsigned seed) {
+    ASSERT_EQ(expected.size(), actual.size());
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] != actual[i] && differing++ == 0) first = i;
+    }
+    EXPECT_EQ(differing, 0u) << "seed " << seed << ": first differing byte " << first << " (pixel "
+                             << first / 4 << ", channel " << first % 4 << ")";
+}
+
+std::string caseName(const ::testing::TestParamInfo<SpanCase>& info) {
+    return info.param.name;
 }
 
 class SoftwareVectorSpans : public ::testing::TestWithParam<SpanCase> {};
@@ -101,15 +186,7 @@ TEST_P(SoftwareVectorSpans, DrawTheSameBytesAsTheScalarSpans) {
     }
     const SpanCase& c = GetParam();
     for (unsigned seed = 1; seed <= 6; ++seed) {
-        const std::vector<uint8_t> scalar = drawScene(c, false, seed);
-        const std::vector<uint8_t> vector = drawScene(c, true, seed);
-        ASSERT_EQ(scalar.size(), vector.size());
-        size_t differing = 0, first = 0;
-        for (size_t i = 0; i < scalar.size(); ++i) {
-            if (scalar[i] != vector[i] && differing++ == 0) first = i;
-        }
-        EXPECT_EQ(differing, 0u) << "seed " << seed << ": first differing byte " << first
-                                 << " (pixel " << first / 4 << ", channel " << first % 4 << ")";
+        expectSameBytes(drawScene(c, false, true, seed), drawScene(c, true, true, seed), seed);
     }
 }
 
@@ -135,8 +212,47 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"see_through_one_to_one", 1.f, 0.f, false, WHITE, AUTO, SEE_THROUGH},
         SpanCase{"see_through_scaled_tinted", 1.37f, 0.f, false, Color4B(200, 100, 50, 180), AUTO,
                  SEE_THROUGH},
-        SpanCase{"half_see_through", 2.f, 0.f, false, WHITE, AUTO, Color4B(10, 200, 30, 140)}),
-    [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
+        SpanCase{"half_see_through", 2.f, 0.f, false, WHITE, AUTO, Color4B(10, 200, 30, 140)},
+        SpanCase{"solid", 1.37f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR, Content::SOLID},
+        SpanCase{"solid_turned", 2.f, 30.f, false, WHITE, AUTO, OPAQUE_CLEAR, Content::SOLID},
+        SpanCase{"solid_see_through", 1.37f, 0.f, false, WHITE, AUTO, SEE_THROUGH, Content::SOLID},
+        SpanCase{"solid_half_see_through", 2.f, 0.f, false, WHITE, AUTO, Color4B(10, 200, 30, 140),
+                 Content::SOLID}),
+    caseName);
+
+/// Pictures of one colour are drawn as that colour: the bytes must be those of sampling them.
+class SoftwarePlainPictures : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(SoftwarePlainPictures, DrawTheSameBytesAsSampled) {
+    const SpanCase& c = GetParam();
+    for (bool vector : {false, true}) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(vector ? "vector spans" : "scalar spans");
+            expectSameBytes(drawScene(c, vector, false, seed), drawScene(c, vector, true, seed),
+                            seed);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoftwarePlainPictures,
+    ::testing::Values(SpanCase{"stretched_panel_middle", 2.1f, 0.f, false, WHITE, AUTO,
+                               OPAQUE_CLEAR, Content::PLAIN_PIECES, 14.7f},
+                      SpanCase{"doubled", 2.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR,
+                               Content::PLAIN_PIECES},
+                      SpanCase{"scaled_down", 0.6f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR,
+                               Content::PLAIN_PIECES, 3.f},
+                      SpanCase{"turned_filtered", 3.f, 30.f, false, WHITE, BILINEAR, OPAQUE_CLEAR,
+                               Content::PLAIN_PIECES},
+                      SpanCase{"nearest_mirrored", 2.5f, 0.f, true, WHITE, NEAREST, OPAQUE_CLEAR,
+                               Content::PLAIN_PIECES, 4.f},
+                      SpanCase{"faded", 2.1f, 0.f, false, Color4B(255, 255, 255, 77), AUTO,
+                               OPAQUE_CLEAR, Content::PLAIN_PIECES, 8.f},
+                      SpanCase{"tinted_faded", 2.1f, 0.f, false, Color4B(90, 255, 10, 200), AUTO,
+                               OPAQUE_CLEAR, Content::PLAIN_PIECES, 8.f},
+                      SpanCase{"see_through_target", 2.1f, 0.f, false, Color4B(200, 100, 50, 180),
+                               AUTO, SEE_THROUGH, Content::PLAIN_PIECES, 8.f}),
+    caseName);
 
 }  // namespace
 }  // namespace pollen

@@ -169,6 +169,29 @@ SpanFn chooseSpan(TintKind kind, bool bilinear, bool vector) {
     return spanFor<TintKind::TINT_COLOR>(bilinear, vector);
 }
 
+ConstantSpanFn chooseConstantSpan(bool vector) {
+#if POLLEN_HAVE_VECTOR_SPANS
+    if (vector) return constantSpanVector;
+#else
+    (void)vector;
+#endif
+    return constantSpan;
+}
+
+/// Whether every texel the sampler may read equals the first (`texel`): the quad then shows
+/// one colour, whatever its filtering, as a stretched plain piece of a nine-slice panel does.
+bool oneTexelEverywhere(const Sampler& s, uint32_t& texel) {
+    texel = s.texel(s.tx0, s.ty0);
+    const int columns = s.tx1 - s.tx0 + 1;
+    for (int y = s.ty0; y <= s.ty1; ++y) {
+        const uint8_t* row = s.pixels + (static_cast<size_t>(y) * s.width + s.tx0) * 4;
+        for (int x = 0; x < columns; ++x) {
+            if (loadWord(row + x * 4) != texel) return false;
+        }
+    }
+    return true;
+}
+
 inline int64_t toFixed(double texels) {
     // Far outside any picture; keeps the fixed-point steps from overflowing.
     double clamped = std::max(-1e9, std::min(1e9, texels));
@@ -233,10 +256,15 @@ void SoftwareRenderer::beginFrame(const Color4B& clear) {
     }
     m_quadsDrawn = 0;
     m_quadsSkipped = 0;
-    uint8_t px[4] = {clear.r, clear.g, clear.b, clear.a};
+    const uint8_t px[4] = {clear.r, clear.g, clear.b, clear.a};
     uint8_t* dst = m_pixels.data();
-    size_t count = static_cast<size_t>(m_width) * m_height;
-    for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * 4, px, 4);
+    const size_t count = static_cast<size_t>(m_width) * m_height;
+    size_t i = 0;
+#if POLLEN_HAVE_VECTOR_SPANS
+    const simd::Pixels4 four = simd::splatWord(loadWord(px));
+    for (; i + 4 <= count; i += 4) simd::store4(dst + i * 4, four);
+#endif
+    for (; i < count; ++i) std::memcpy(dst + i * 4, px, 4);
 }
 
 void SoftwareRenderer::endFrame() {
@@ -373,6 +401,9 @@ void SoftwareRenderer::drawQuad(const Texture2D* texture, const Quad& quad) {
     Edge diagonal;
     SpanFn spanFn = nullptr;
     Tint tint;
+    // Solid quads, and pictures that show one colour wherever they are read, draw that colour.
+    bool constant = !texture;
+    uint64_t constantSource = texture ? 0 : solidSource(quad.color);
     if (texture) {
         int tw = texture->getPixelsWide(), th = texture->getPixelsHigh();
         const std::vector<uint8_t>& px = texture->getPixels();
@@ -436,41 +467,73 @@ void SoftwareRenderer::drawQuad(const Texture2D* texture, const Quad& quad) {
                               : white             ? TintKind::TINT_ALPHA
                                                   : TintKind::TINT_COLOR;
         spanFn = chooseSpan(kind, bilinear, m_vectorSpans);
-    }
 
+        // Worth a look only where the picture is much smaller than its place on screen.
+        const int64_t texels =
+            static_cast<int64_t>(sampler.tx1 - sampler.tx0 + 1) * (sampler.ty1 - sampler.ty0 + 1);
+        uint32_t texel = 0;
+        if (m_plainPictureShortcut && texels * 4 <= static_cast<int64_t>(x1 - x0) * (y1 - y0) &&
+            oneTexelEverywhere(sampler, texel)) {
+            constant = true;
+            constantSource = applyTint(premultiplied(texel), kind, tint);
+        }
+    }
+    const ConstantSpanFn constantFn = chooseConstantSpan(m_vectorSpans);
+
+    // The steps along a row are the same for every row of a map.
+    const int64_t steps[2][2] = {{toFixed(maps[0].ua), toFixed(maps[0].va)},
+                                 {toFixed(maps[1].ua), toFixed(maps[1].va)}};
     uint8_t* rowBase = m_pixels.data();
     const size_t stride = static_cast<size_t>(m_width) * 4;
-    auto drawSpan = [&](int j, double yc, int lo, int hi, const TexMap& m) {
+    auto drawSpan = [&](int j, double yc, int lo, int hi, int map) {
         if (lo >= hi) return;
         uint8_t* dst = rowBase + j * stride + static_cast<size_t>(lo) * 4;
-        if (!texture) {
-            fillSolidSpan(dst, hi - lo, quad.color);
+        if (constant) {
+            constantFn(dst, hi - lo, constantSource);
             return;
         }
+        const TexMap& m = maps[map];
         double xc = lo + 0.5;
         int64_t u = toFixed(m.ua * xc + m.ub * yc + m.uc);
         int64_t v = toFixed(m.va * xc + m.vb * yc + m.vc);
-        int64_t du = toFixed(m.ua), dv = toFixed(m.va);
-        spanFn(dst, hi - lo, u, v, du, dv, sampler, tint);
+        spanFn(dst, hi - lo, u, v, steps[map][0], steps[map][1], sampler, tint);
     };
+
+    // Each edge narrows a row to the pixels on its inside, which do not depend on the order of
+    // the edges; an upright edge (b == 0) cuts every row at the same place, so its cut is found
+    // once.
+    int columnsLo = x0, columnsHi = x1;
+    Edge rowEdges[4];
+    int rowEdgeCount = 0;
+    for (int e = 0; e < edgeCount; ++e) {
+        if (edges[e].b == 0 && edges[e].a != 0) {
+            clipSpan(edges[e], 0.5, columnsLo, columnsHi);
+        } else {
+            rowEdges[rowEdgeCount++] = edges[e];
+        }
+    }
+    if (columnsLo >= columnsHi) {
+        ++m_quadsDrawn;
+        return;
+    }
 
     for (int j = y0; j < y1; ++j) {
         double yc = j + 0.5;
-        int lo = x0, hi = x1;
-        for (int e = 0; e < edgeCount && lo < hi; ++e) clipSpan(edges[e], yc, lo, hi);
+        int lo = columnsLo, hi = columnsHi;
+        for (int e = 0; e < rowEdgeCount && lo < hi; ++e) clipSpan(rowEdges[e], yc, lo, hi);
         if (lo >= hi) continue;
         if (!split) {
-            drawSpan(j, yc, lo, hi, maps[0]);
+            drawSpan(j, yc, lo, hi, 0);
             continue;
         }
         int k = lo;
         bool firstOnRight = splitSpan(diagonal, yc, lo, hi, k);
         if (firstOnRight) {
-            drawSpan(j, yc, lo, k, maps[1]);
-            drawSpan(j, yc, k, hi, maps[0]);
+            drawSpan(j, yc, lo, k, 1);
+            drawSpan(j, yc, k, hi, 0);
         } else {
-            drawSpan(j, yc, lo, k, maps[0]);
-            drawSpan(j, yc, k, hi, maps[1]);
+            drawSpan(j, yc, lo, k, 0);
+            drawSpan(j, yc, k, hi, 1);
         }
     }
     ++m_quadsDrawn;

@@ -55,6 +55,10 @@ public:
     /// Off, the scalar steps draw exactly the same pixels, more slowly.
     void setVectorSpans(bool on) { m_vectorSpans = on; }
     bool hasVectorSpans() const;
+    /// A picture that shows one colour wherever a quad reads it (a stretched plain piece of a
+    /// panel) is drawn as a solid of that colour (the default). Off, it is sampled like any
+    /// other: exactly the same pixels, more slowly.
+    void setPlainPictureShortcut(bool on) { m_plainPictureShortcut = on; }
 
     /// Quads drawn and quads skipped (outside the clip, invisible or bad) since beginFrame.
     unsigned int getQuadsDrawn() const { return m_quadsDrawn; }
@@ -78,6 +82,7 @@ private:
     float m_scaleY = 1.f;
     Filter m_filter = Filter::FILTER_AUTO;
     bool m_vectorSpans = true;
+    bool m_plainPictureShortcut = true;
     std::vector<uint8_t> m_pixels;
 
     std::vector<Rect> m_scissorRects;        ///< intersected, world space

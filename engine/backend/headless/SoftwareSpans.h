@@ -161,17 +161,25 @@ POLLEN_FORCE_INLINE void blend(uint8_t* d, uint64_t s) {
     d[3] = static_cast<uint8_t>(std::min<uint32_t>(outA, 255));
 }
 
-inline void fillSolidSpan(uint8_t* dst, int count, const Color4B& color) {
-    if (color.a == 255) {
-        uint8_t px[4] = {color.r, color.g, color.b, 255};
-        uint32_t word;
-        std::memcpy(&word, px, 4);
+/// One premultiplied colour over `count` pixels, as blend does each: a solid quad, or a
+/// picture whose every texel the quad reads is the same.
+inline void constantSpan(uint8_t* dst, int count, uint64_t s) {
+    const uint32_t sa = static_cast<uint32_t>(s >> 48);
+    if (sa == 0) return;
+    if (sa >= 255) {
+        const uint32_t word = packLanes(s);
         for (int n = 0; n < count; ++n) std::memcpy(dst + n * 4, &word, 4);
         return;
     }
-    uint8_t px[4] = {color.r, color.g, color.b, color.a};
-    uint64_t s = premultiplied(loadWord(px));
     for (int n = 0; n < count; ++n) blend(dst + n * 4, s);
+}
+
+using ConstantSpanFn = void (*)(uint8_t*, int, uint64_t);
+
+/// A solid colour (straight alpha) as the premultiplied source of constantSpan.
+inline uint64_t solidSource(const Color4B& color) {
+    const uint8_t px[4] = {color.r, color.g, color.b, color.a};
+    return premultiplied(loadWord(px));
 }
 
 /// The axis-aligned bilinear sampler of one span. Both source rows and their weight stay the

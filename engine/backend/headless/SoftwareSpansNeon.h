@@ -29,6 +29,25 @@ POLLEN_SIMD Pixels4 loadDoubled2(const uint8_t* p) {
     const uint32x2_t two = vreinterpret_u32_u8(vld1_u8(p));
     return vreinterpretq_u8_u32(vcombine_u32(vdup_lane_u32(two, 0), vdup_lane_u32(two, 1)));
 }
+/// Pixels 0 and 1, or 2 and 3, each twice: w0 w0 w1 w1, w2 w2 w3 w3.
+POLLEN_SIMD Pixels4 doubleLow(Pixels4 x) {
+    const uint32x4_t w = vreinterpretq_u32_u8(x);
+    return vreinterpretq_u8_u32(vzipq_u32(w, w).val[0]);
+}
+POLLEN_SIMD Pixels4 doubleHigh(Pixels4 x) {
+    const uint32x4_t w = vreinterpretq_u32_u8(x);
+    return vreinterpretq_u8_u32(vzipq_u32(w, w).val[1]);
+}
+/// Two neighbouring texels at a and two at b, as a0 b0 a1 b1.
+POLLEN_SIMD Pixels4 loadPairs(const uint8_t* a, const uint8_t* b) {
+    const uint32x2x2_t zipped =
+        vzip_u32(vreinterpret_u32_u8(vld1_u8(a)), vreinterpret_u32_u8(vld1_u8(b)));
+    return vreinterpretq_u8_u32(vcombine_u32(zipped.val[0], zipped.val[1]));
+}
+/// The same pixel four times.
+POLLEN_SIMD Pixels4 splatWord(uint32_t w) {
+    return vreinterpretq_u8_u32(vdupq_n_u32(w));
+}
 POLLEN_SIMD Pixels4 words4(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
     const uint32_t w[4] = {w0, w1, w2, w3};
     return vreinterpretq_u8_u32(vld1q_u32(w));
@@ -68,6 +87,10 @@ POLLEN_SIMD void storePair(uint64_t* out, Lanes2 x) {
 }
 POLLEN_SIMD Lanes2 splat(uint16_t value) {
     return vdupq_n_u16(value);
+}
+/// `low` in the first pixel's four lanes, `high` in the second's.
+POLLEN_SIMD Lanes2 splat2(uint16_t low, uint16_t high) {
+    return vcombine_u16(vdup_n_u16(low), vdup_n_u16(high));
 }
 /// The same four lanes for both pixels.
 POLLEN_SIMD Lanes2 lanes(uint16_t r, uint16_t g, uint16_t b, uint16_t a) {

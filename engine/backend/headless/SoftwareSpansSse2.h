@@ -29,6 +29,23 @@ POLLEN_SIMD Pixels4 loadDoubled2(const uint8_t* p) {
     const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     return _mm_unpacklo_epi32(two, two);
 }
+/// Pixels 0 and 1, or 2 and 3, each twice: w0 w0 w1 w1, w2 w2 w3 w3.
+POLLEN_SIMD Pixels4 doubleLow(Pixels4 x) {
+    return _mm_unpacklo_epi32(x, x);
+}
+POLLEN_SIMD Pixels4 doubleHigh(Pixels4 x) {
+    return _mm_unpackhi_epi32(x, x);
+}
+/// Two neighbouring texels at a and two at b, as a0 b0 a1 b1.
+POLLEN_SIMD Pixels4 loadPairs(const uint8_t* a, const uint8_t* b) {
+    const __m128i both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    return _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0));
+}
+/// The same pixel four times.
+POLLEN_SIMD Pixels4 splatWord(uint32_t w) {
+    return _mm_set1_epi32(static_cast<int>(w));
+}
 POLLEN_SIMD Pixels4 words4(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) {
     return _mm_set_epi32(static_cast<int>(w3), static_cast<int>(w2), static_cast<int>(w1),
                          static_cast<int>(w0));
@@ -65,6 +82,11 @@ POLLEN_SIMD void storePair(uint64_t* out, Lanes2 x) {
 }
 POLLEN_SIMD Lanes2 splat(uint16_t value) {
     return _mm_set1_epi16(static_cast<short>(value));
+}
+/// `low` in the first pixel's four lanes, `high` in the second's.
+POLLEN_SIMD Lanes2 splat2(uint16_t low, uint16_t high) {
+    const auto s = [](uint16_t v) { return static_cast<short>(v); };
+    return _mm_set_epi16(s(high), s(high), s(high), s(high), s(low), s(low), s(low), s(low));
 }
 /// The same four lanes for both pixels.
 POLLEN_SIMD Lanes2 lanes(uint16_t r, uint16_t g, uint16_t b, uint16_t a) {

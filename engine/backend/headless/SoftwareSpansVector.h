@@ -1,5 +1,5 @@
 #pragma once
-// The textured spans four pixels at a time, on the lane operations of the processor's vector
+// The spans four pixels at a time, on the lane operations of the processor's vector
 // unit (SSE2 on x86-64, NEON on ARM). They give exactly the pixels of the scalar spans: the
 // same arithmetic, lane by lane. Without a vector unit POLLEN_HAVE_VECTOR_SPANS stays unset
 // and the renderer uses the scalar spans.
@@ -73,6 +73,96 @@ POLLEN_FORCE_INLINE void blend4(uint8_t* d, Lanes2 s01, Lanes2 s23) {
     simd::store4(d, simd::withOpaqueAlpha(simd::narrowSaturated(o01, o23)));
 }
 
+/// blend4 on the first `count` (1 to 3) pixels only. The others of the copy it works on are
+/// opaque, so an opaque row still takes the four-pixel steps.
+POLLEN_FORCE_INLINE void blend4Partial(uint8_t* d, int count, Lanes2 s01, Lanes2 s23) {
+    uint8_t four[16];
+    const uint32_t opaque = 0xFF000000u;
+    for (int i = count; i < 4; ++i) std::memcpy(four + 4 * i, &opaque, 4);
+    std::memcpy(four, d, static_cast<size_t>(count) * 4);
+    blend4(four, s01, s23);
+    std::memcpy(d, four, static_cast<size_t>(count) * 4);
+}
+
+/// constantSpan four pixels at a time.
+inline void constantSpanVector(uint8_t* dst, int count, uint64_t s) {
+    const uint32_t sa = static_cast<uint32_t>(s >> 48);
+    if (sa == 0) return;
+    int n = 0;
+    if (sa >= 255) {
+        const Pixels4 w = simd::splatWord(packLanes(s));
+        for (; n + 4 <= count; n += 4) simd::store4(dst + n * 4, w);
+    } else {
+        const Lanes2 s2 = simd::pair(s, s);
+        for (; n + 4 <= count; n += 4) blend4(dst + n * 4, s2, s2);
+    }
+    constantSpan(dst + n * 4, count - n, s);
+}
+
+/// lerpLanes on two pixels, each with its weight (0..255) in its four lanes. No lane can
+/// overflow: p * (256 - f) + q * f stays within 255 * 256.
+POLLEN_FORCE_INLINE Lanes2 lerp2(Lanes2 p, Lanes2 q, Lanes2 f) {
+    const Lanes2 rest = simd::sub(simd::splat(256), f);
+    return simd::shiftRight8(
+        simd::add(simd::add(simd::mul(p, rest), simd::mul(q, f)), simd::splat(128)));
+}
+
+/// A sample point as sampleBilinear splits it: the texel up and left of it and the weights.
+struct BilinearPoint {
+    int64_t x, y;
+    uint16_t fx, fy;
+};
+
+POLLEN_FORCE_INLINE BilinearPoint bilinearPoint(int64_t u, int64_t v) {
+    const int64_t uu = u - FIXED_ONE / 2, vv = v - FIXED_ONE / 2;
+    return {uu >> 16, vv >> 16, static_cast<uint16_t>((uu >> 8) & 255),
+            static_cast<uint16_t>((vv >> 8) & 255)};
+}
+
+/// Whether all four texels around the point lie inside the frame, so none is clamped.
+POLLEN_FORCE_INLINE bool hasAllNeighbours(const Sampler& s, const BilinearPoint& p) {
+    return p.x >= s.tx0 && p.x < s.tx1 && p.y >= s.ty0 && p.y < s.ty1;
+}
+
+/// sampleBilinear at two points, as two premultiplied pixels; `seen` tells whether any of
+/// their eight texels is not transparent (when none is, both pixels are 0). Premultiplying an
+/// opaque texel changes nothing, so the scalar shortcut for opaque neighbourhoods needs no
+/// twin here.
+POLLEN_FORCE_INLINE Lanes2 sampleBilinear2(const Sampler& s, int64_t ua, int64_t va, int64_t ub,
+                                           int64_t vb, bool& seen) {
+    const BilinearPoint a = bilinearPoint(ua, va), b = bilinearPoint(ub, vb);
+    Pixels4 top, bottom;  // a's and b's left texels, then their right ones
+    if (hasAllNeighbours(s, a) && hasAllNeighbours(s, b)) {
+        // Inside the frame the left and right texels are neighbours in memory.
+        const size_t stride = static_cast<size_t>(s.width) * 4;
+        const uint8_t* pa = s.pixels + static_cast<size_t>(a.y) * stride + a.x * 4;
+        const uint8_t* pb = s.pixels + static_cast<size_t>(b.y) * stride + b.x * 4;
+        top = simd::loadPairs(pa, pb);
+        bottom = simd::loadPairs(pa + stride, pb + stride);
+    } else {
+        const auto column = [&s](int64_t x) { return clampTexel(x, s.tx0, s.tx1); };
+        const auto row = [&s](int64_t y) { return clampTexel(y, s.ty0, s.ty1); };
+        const int ax0 = column(a.x), ax1 = column(a.x + 1), ay0 = row(a.y), ay1 = row(a.y + 1);
+        const int bx0 = column(b.x), bx1 = column(b.x + 1), by0 = row(b.y), by1 = row(b.y + 1);
+        top = simd::words4(s.texel(ax0, ay0), s.texel(bx0, by0), s.texel(ax1, ay0),
+                           s.texel(bx1, by0));
+        bottom = simd::words4(s.texel(ax0, ay1), s.texel(bx0, by1), s.texel(ax1, ay1),
+                              s.texel(bx1, by1));
+    }
+    seen = !(simd::allAlphaZero(top) && simd::allAlphaZero(bottom));
+    if (!seen) return simd::splat(0);
+    Lanes2 topLeft = simd::widenLow(top), topRight = simd::widenHigh(top);
+    Lanes2 bottomLeft = simd::widenLow(bottom), bottomRight = simd::widenHigh(bottom);
+    if (!simd::allAlphaOpaque(top) || !simd::allAlphaOpaque(bottom)) {
+        topLeft = premultiply2(topLeft);
+        topRight = premultiply2(topRight);
+        bottomLeft = premultiply2(bottomLeft);
+        bottomRight = premultiply2(bottomRight);
+    }
+    const Lanes2 fx = simd::splat2(a.fx, b.fx), fy = simd::splat2(a.fy, b.fy);
+    return lerp2(lerp2(topLeft, topRight, fx), lerp2(bottomLeft, bottomRight, fx), fy);
+}
+
 /// Four straight texels tinted and blended over the buffer.
 template <TintKind TINT>
 POLLEN_FORCE_INLINE void drawStraight4(uint8_t* d, Pixels4 w, const VectorTint& t) {
@@ -118,6 +208,17 @@ void texturedSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_t d
                 u += du;
             }
             const uint8_t* src = row + (u >> 16) * 4;
+            // Four texels make eight pixels; opaque ones are copied without a look at each half.
+            for (; n + 8 <= count; n += 8, u += 8 * du, src += 16) {
+                const Pixels4 four = simd::load4(src);
+                if (TINT == TintKind::TINT_NONE && simd::allAlphaOpaque(four)) {
+                    simd::store4(dst + n * 4, simd::doubleLow(four));
+                    simd::store4(dst + n * 4 + 16, simd::doubleHigh(four));
+                    continue;
+                }
+                drawStraight4<TINT>(dst + n * 4, simd::doubleLow(four), vt);
+                drawStraight4<TINT>(dst + n * 4 + 16, simd::doubleHigh(four), vt);
+            }
             for (; n + 4 <= count; n += 4, u += 4 * du, src += 8)
                 drawStraight4<TINT>(dst + n * 4, simd::loadDoubled2(src), vt);
         } else {
@@ -151,12 +252,26 @@ void texturedSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_t d
         return;
     } else {
         for (; n + 4 <= count; n += 4, u += 4 * du, v += 4 * dv) {
-            const uint64_t p0 = sampleBilinear(s, u, v), p1 = sampleBilinear(s, u + du, v + dv);
-            const uint64_t p2 = sampleBilinear(s, u + 2 * du, v + 2 * dv);
-            const uint64_t p3 = sampleBilinear(s, u + 3 * du, v + 3 * dv);
-            blend4(dst + n * 4, tint2<TINT>(simd::pair(p0, p1), vt),
-                   tint2<TINT>(simd::pair(p2, p3), vt));
+            bool seen01, seen23;
+            const Lanes2 p01 = sampleBilinear2(s, u, v, u + du, v + dv, seen01);
+            const Lanes2 p23 =
+                sampleBilinear2(s, u + 2 * du, v + 2 * dv, u + 3 * du, v + 3 * dv, seen23);
+            // Sixteen transparent texels: each pixel would blend nothing.
+            if (!seen01 && !seen23) continue;
+            blend4(dst + n * 4, tint2<TINT>(p01, vt), tint2<TINT>(p23, vt));
         }
+        if (n < count) {
+            // The last one to three pixels, four at a time as well: the samples past the end
+            // are clamped into the frame like any other and blended into a copy, not the row.
+            bool seen01, seen23;
+            const Lanes2 p01 = sampleBilinear2(s, u, v, u + du, v + dv, seen01);
+            const Lanes2 p23 =
+                sampleBilinear2(s, u + 2 * du, v + 2 * dv, u + 3 * du, v + 3 * dv, seen23);
+            if (seen01 || seen23) {
+                blend4Partial(dst + n * 4, count - n, tint2<TINT>(p01, vt), tint2<TINT>(p23, vt));
+            }
+        }
+        return;
     }
     for (; n < count; ++n, u += du, v += dv) {
         const uint64_t p = BILINEAR ? sampleBilinear(s, u, v) : sampleNearest(s, u, v);
