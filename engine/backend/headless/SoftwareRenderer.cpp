@@ -39,6 +39,9 @@ struct PointD {
     double x = 0, y = 0;
 };
 
+/// A quad's corners in the order that walks its outline: BL, BR, TR, TL.
+constexpr int OUTLINE_ORDER[4] = {0, 1, 3, 2};
+
 /// One side of a convex shape: inside where a*x + b*y + c > 0, or == 0 on inclusive edges.
 /// Endpoints are taken in a fixed order, so two shapes that share an edge compute exactly
 /// opposite functions and every pixel centre on it goes to exactly one of them.
@@ -348,186 +351,182 @@ Color4B SoftwareRenderer::getPixelAtPoint(const Vec2& designPoint) const {
     return getPixel(static_cast<int>(std::floor(px.x)), static_cast<int>(std::floor(px.y)));
 }
 
-void SoftwareRenderer::drawQuad(const Texture2D* texture, const Quad& quad) {
-    const PixelRect& box = clip();
-    if (box.empty() || quad.color.a == 0) {
-        ++m_quadsSkipped;
-        return;
-    }
-
-    // Corners in pixel space, walked around the outline: BL, BR, TR, TL.
-    static const int ORDER[4] = {0, 1, 3, 2};
-    PointD pts[4];
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-    for (int i = 0; i < 4; ++i) {
-        const QuadVertex& c = quad.corners[ORDER[i]];
-        if (!std::isfinite(c.position.x) || !std::isfinite(c.position.y) || !std::isfinite(c.u) ||
-            !std::isfinite(c.v)) {
-            logBadInputOnce("a quad with a corner that is not a number");
-            ++m_quadsSkipped;
-            return;
-        }
-        pts[i].x = static_cast<double>(c.position.x) * m_scaleX;
-        pts[i].y = (static_cast<double>(m_designSize.height) - c.position.y) * m_scaleY;
-        minX = std::min(minX, pts[i].x);
-        maxX = std::max(maxX, pts[i].x);
-        minY = std::min(minY, pts[i].y);
-        maxY = std::max(maxY, pts[i].y);
-    }
-    // Pixel centres (i + 0.5) that the bounding box can reach, within the clip.
-    int x0 = clampToInt(std::ceil(minX - 0.5), box.x0, box.x1);
-    int x1 = clampToInt(std::floor(maxX - 0.5) + 1.0, box.x0, box.x1);
-    int y0 = clampToInt(std::ceil(minY - 0.5), box.y0, box.y1);
-    int y1 = clampToInt(std::floor(maxY - 0.5) + 1.0, box.y0, box.y1);
-    if (x0 >= x1 || y0 >= y1) {
-        ++m_quadsSkipped;
-        return;
-    }
-    double area = orientationOf(pts, 4);
-    if (std::fabs(area) < 1e-9) {
-        ++m_quadsSkipped;
-        return;
-    }
+/// A quad's corners in pixel space and the pixel rows and columns it can reach within the clip.
+struct SoftwareRenderer::QuadOutline {
+    PointD pts[4];  ///< walked around the outline: BL, BR, TR, TL
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     Edge edges[4];
     int edgeCount = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (makeEdge(pts[i], pts[(i + 1) % 4], area, edges[edgeCount])) ++edgeCount;
-    }
+};
 
-    // Texture setup.
+/// How each pixel inside the outline gets its colour.
+struct SoftwareRenderer::QuadPaint {
     Sampler sampler;
     TexMap maps[2];
-    bool split = false;
+    bool split = false;  ///< two triangles along the BR-TL diagonal
     Edge diagonal;
     SpanFn spanFn = nullptr;
     Tint tint;
-    // Solid quads, and pictures that show one colour wherever they are read, draw that colour.
-    bool constant = !texture;
-    uint64_t constantSource = texture ? 0 : solidSource(quad.color);
-    if (texture) {
-        int tw = texture->getPixelsWide(), th = texture->getPixelsHigh();
-        const std::vector<uint8_t>& px = texture->getPixels();
-        if (tw <= 0 || th <= 0 || px.size() < static_cast<size_t>(tw) * th * 4) {
-            logBadInputOnce("a texture without pixels");
-            ++m_quadsSkipped;
-            return;
-        }
-        sampler.pixels = px.data();
-        sampler.width = tw;
-        double u[4], v[4];
-        double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
-        for (int i = 0; i < 4; ++i) {
-            const QuadVertex& c = quad.corners[ORDER[i]];
-            u[i] = static_cast<double>(c.u) * tw;
-            v[i] = static_cast<double>(c.v) * th;
-            uMin = std::min(uMin, u[i]);
-            uMax = std::max(uMax, u[i]);
-            vMin = std::min(vMin, v[i]);
-            vMax = std::max(vMax, v[i]);
-        }
-        // Reads stay inside the quad's own frame, so atlas neighbours never bleed in.
-        const sampling::TexelRange columns = sampling::texelRange(uMin, uMax, tw);
-        const sampling::TexelRange rows = sampling::texelRange(vMin, vMax, th);
-        sampler.tx0 = columns.first;
-        sampler.tx1 = columns.last;
-        sampler.ty0 = rows.first;
-        sampler.ty1 = rows.last;
+    bool constant = false;  ///< one colour everywhere: constantSource
+    uint64_t constantSource = 0;
+};
 
-        // Triangles BL-BR-TL and TR-TL-BR (outline indices 0,1,3 and 2,3,1).
-        PointD t1[3] = {pts[0], pts[1], pts[3]};
-        double u1[3] = {u[0], u[1], u[3]}, v1[3] = {v[0], v[1], v[3]};
-        PointD t2[3] = {pts[2], pts[3], pts[1]};
-        double u2[3] = {u[2], u[3], u[1]}, v2[3] = {v[2], v[3], v[1]};
-        bool ok1 = makeTexMap(t1, u1, v1, maps[0]);
-        bool ok2 = makeTexMap(t2, u2, v2, maps[1]);
-        if (!ok1 && !ok2) {
-            ++m_quadsSkipped;
-            return;
+bool SoftwareRenderer::outlineQuad(const Quad& quad, const PixelRect& box, QuadOutline& out) {
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& c = quad.corners[OUTLINE_ORDER[i]];
+        if (!std::isfinite(c.position.x) || !std::isfinite(c.position.y) || !std::isfinite(c.u) ||
+            !std::isfinite(c.v)) {
+            logBadInputOnce("a quad with a corner that is not a number");
+            return false;
         }
-        if (!ok1) maps[0] = maps[1];
-        if (!ok2) maps[1] = maps[0];
-        // Quads from nodes are parallelograms with one affine map; anything else is drawn as
-        // two triangles split along the BR-TL diagonal.
-        auto near = [](double a, double b, double tol) { return std::fabs(a - b) <= tol; };
-        bool parallelogram = near(pts[2].x, pts[1].x + pts[3].x - pts[0].x, 0.01) &&
-                             near(pts[2].y, pts[1].y + pts[3].y - pts[0].y, 0.01) &&
-                             near(u[2], u[1] + u[3] - u[0], 0.01) &&
-                             near(v[2], v[1] + v[3] - v[0], 0.01);
-        if (!parallelogram && ok1 && ok2) {
-            split = makeEdge(pts[1], pts[3], orientationOf(t1, 3), diagonal);
-        }
-
-        const Color4B& c = quad.color;
-        tint = {c.r, c.g, c.b, c.a};
-        bool white = c.r == 255 && c.g == 255 && c.b == 255;
-        bool bilinear = m_filter == Filter::FILTER_BILINEAR;
-        if (m_filter == Filter::FILTER_AUTO)
-            bilinear = !(split ? false : isWholeMagnification(maps[0]));
-        const TintKind kind = white && c.a == 255 ? TintKind::TINT_NONE
-                              : white             ? TintKind::TINT_ALPHA
-                                                  : TintKind::TINT_COLOR;
-        spanFn = chooseSpan(kind, bilinear, m_vectorSpans);
-
-        // Worth a look only where the picture is much smaller than its place on screen.
-        const int64_t texels =
-            static_cast<int64_t>(sampler.tx1 - sampler.tx0 + 1) * (sampler.ty1 - sampler.ty0 + 1);
-        uint32_t texel = 0;
-        if (m_plainPictureShortcut && texels * 4 <= static_cast<int64_t>(x1 - x0) * (y1 - y0) &&
-            oneTexelEverywhere(sampler, texel)) {
-            constant = true;
-            constantSource = applyTint(premultiplied(texel), kind, tint);
-        }
+        out.pts[i].x = static_cast<double>(c.position.x) * m_scaleX;
+        out.pts[i].y = (static_cast<double>(m_designSize.height) - c.position.y) * m_scaleY;
+        minX = std::min(minX, out.pts[i].x);
+        maxX = std::max(maxX, out.pts[i].x);
+        minY = std::min(minY, out.pts[i].y);
+        maxY = std::max(maxY, out.pts[i].y);
     }
-    const ConstantSpanFn constantFn = chooseConstantSpan(m_vectorSpans);
+    // Pixel centres (i + 0.5) that the bounding box can reach, within the clip.
+    out.x0 = clampToInt(std::ceil(minX - 0.5), box.x0, box.x1);
+    out.x1 = clampToInt(std::floor(maxX - 0.5) + 1.0, box.x0, box.x1);
+    out.y0 = clampToInt(std::ceil(minY - 0.5), box.y0, box.y1);
+    out.y1 = clampToInt(std::floor(maxY - 0.5) + 1.0, box.y0, box.y1);
+    if (out.x0 >= out.x1 || out.y0 >= out.y1) return false;
+    const double area = orientationOf(out.pts, 4);
+    if (std::fabs(area) < 1e-9) return false;
+    out.edgeCount = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (makeEdge(out.pts[i], out.pts[(i + 1) % 4], area, out.edges[out.edgeCount]))
+            ++out.edgeCount;
+    }
+    return true;
+}
 
+bool SoftwareRenderer::paintTexture(const Texture2D& texture, const Quad& quad,
+                                    const QuadOutline& outline, QuadPaint& paint) {
+    const int tw = texture.getPixelsWide(), th = texture.getPixelsHigh();
+    const std::vector<uint8_t>& px = texture.getPixels();
+    if (tw <= 0 || th <= 0 || px.size() < static_cast<size_t>(tw) * th * 4) {
+        logBadInputOnce("a texture without pixels");
+        return false;
+    }
+    Sampler& sampler = paint.sampler;
+    sampler.pixels = px.data();
+    sampler.width = tw;
+    double u[4], v[4];
+    double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        const QuadVertex& c = quad.corners[OUTLINE_ORDER[i]];
+        u[i] = static_cast<double>(c.u) * tw;
+        v[i] = static_cast<double>(c.v) * th;
+        uMin = std::min(uMin, u[i]);
+        uMax = std::max(uMax, u[i]);
+        vMin = std::min(vMin, v[i]);
+        vMax = std::max(vMax, v[i]);
+    }
+    // Reads stay inside the quad's own frame, so atlas neighbours never bleed in.
+    const sampling::TexelRange columns = sampling::texelRange(uMin, uMax, tw);
+    const sampling::TexelRange rows = sampling::texelRange(vMin, vMax, th);
+    sampler.tx0 = columns.first;
+    sampler.tx1 = columns.last;
+    sampler.ty0 = rows.first;
+    sampler.ty1 = rows.last;
+
+    // Triangles BL-BR-TL and TR-TL-BR (outline indices 0,1,3 and 2,3,1).
+    const PointD* pts = outline.pts;
+    PointD t1[3] = {pts[0], pts[1], pts[3]};
+    double u1[3] = {u[0], u[1], u[3]}, v1[3] = {v[0], v[1], v[3]};
+    PointD t2[3] = {pts[2], pts[3], pts[1]};
+    double u2[3] = {u[2], u[3], u[1]}, v2[3] = {v[2], v[3], v[1]};
+    const bool ok1 = makeTexMap(t1, u1, v1, paint.maps[0]);
+    const bool ok2 = makeTexMap(t2, u2, v2, paint.maps[1]);
+    if (!ok1 && !ok2) return false;
+    if (!ok1) paint.maps[0] = paint.maps[1];
+    if (!ok2) paint.maps[1] = paint.maps[0];
+    // Quads from nodes are parallelograms with one affine map; anything else is drawn as
+    // two triangles split along the BR-TL diagonal.
+    auto near = [](double a, double b, double tol) { return std::fabs(a - b) <= tol; };
+    const bool parallelogram = near(pts[2].x, pts[1].x + pts[3].x - pts[0].x, 0.01) &&
+                               near(pts[2].y, pts[1].y + pts[3].y - pts[0].y, 0.01) &&
+                               near(u[2], u[1] + u[3] - u[0], 0.01) &&
+                               near(v[2], v[1] + v[3] - v[0], 0.01);
+    if (!parallelogram && ok1 && ok2) {
+        paint.split = makeEdge(pts[1], pts[3], orientationOf(t1, 3), paint.diagonal);
+    }
+
+    const Color4B& c = quad.color;
+    paint.tint = {c.r, c.g, c.b, c.a};
+    const bool white = c.r == 255 && c.g == 255 && c.b == 255;
+    bool bilinear = m_filter == Filter::FILTER_BILINEAR;
+    if (m_filter == Filter::FILTER_AUTO)
+        bilinear = !(paint.split ? false : isWholeMagnification(paint.maps[0]));
+    const TintKind kind = white && c.a == 255 ? TintKind::TINT_NONE
+                          : white             ? TintKind::TINT_ALPHA
+                                              : TintKind::TINT_COLOR;
+    paint.spanFn = chooseSpan(kind, bilinear, m_vectorSpans);
+
+    // Worth a look only where the picture is much smaller than its place on screen.
+    const int64_t texels =
+        static_cast<int64_t>(sampler.tx1 - sampler.tx0 + 1) * (sampler.ty1 - sampler.ty0 + 1);
+    const int64_t pixels =
+        static_cast<int64_t>(outline.x1 - outline.x0) * (outline.y1 - outline.y0);
+    uint32_t texel = 0;
+    if (m_plainPictureShortcut && texels * 4 <= pixels && oneTexelEverywhere(sampler, texel)) {
+        paint.constant = true;
+        paint.constantSource = applyTint(premultiplied(texel), kind, paint.tint);
+    }
+    return true;
+}
+
+void SoftwareRenderer::fillOutline(const QuadOutline& outline, const QuadPaint& paint) {
+    const ConstantSpanFn constantFn = chooseConstantSpan(m_vectorSpans);
     // The steps along a row are the same for every row of a map.
-    const int64_t steps[2][2] = {{toFixed(maps[0].ua), toFixed(maps[0].va)},
-                                 {toFixed(maps[1].ua), toFixed(maps[1].va)}};
+    const int64_t steps[2][2] = {{toFixed(paint.maps[0].ua), toFixed(paint.maps[0].va)},
+                                 {toFixed(paint.maps[1].ua), toFixed(paint.maps[1].va)}};
     uint8_t* rowBase = m_pixels.data();
     const size_t stride = static_cast<size_t>(m_width) * 4;
     auto drawSpan = [&](int j, double yc, int lo, int hi, int map) {
         if (lo >= hi) return;
         uint8_t* dst = rowBase + j * stride + static_cast<size_t>(lo) * 4;
-        if (constant) {
-            constantFn(dst, hi - lo, constantSource);
+        if (paint.constant) {
+            constantFn(dst, hi - lo, paint.constantSource);
             return;
         }
-        const TexMap& m = maps[map];
-        double xc = lo + 0.5;
-        int64_t u = toFixed(m.ua * xc + m.ub * yc + m.uc);
-        int64_t v = toFixed(m.va * xc + m.vb * yc + m.vc);
-        spanFn(dst, hi - lo, u, v, steps[map][0], steps[map][1], sampler, tint);
+        const TexMap& m = paint.maps[map];
+        const double xc = lo + 0.5;
+        const int64_t u = toFixed(m.ua * xc + m.ub * yc + m.uc);
+        const int64_t v = toFixed(m.va * xc + m.vb * yc + m.vc);
+        paint.spanFn(dst, hi - lo, u, v, steps[map][0], steps[map][1], paint.sampler, paint.tint);
     };
 
     // Each edge narrows a row to the pixels on its inside, which do not depend on the order of
     // the edges; an upright edge (b == 0) cuts every row at the same place, so its cut is found
     // once.
-    int columnsLo = x0, columnsHi = x1;
+    int columnsLo = outline.x0, columnsHi = outline.x1;
     Edge rowEdges[4];
     int rowEdgeCount = 0;
-    for (int e = 0; e < edgeCount; ++e) {
-        if (edges[e].b == 0 && edges[e].a != 0) {
-            clipSpan(edges[e], 0.5, columnsLo, columnsHi);
+    for (int e = 0; e < outline.edgeCount; ++e) {
+        const Edge& edge = outline.edges[e];
+        if (edge.b == 0 && edge.a != 0) {
+            clipSpan(edge, 0.5, columnsLo, columnsHi);
         } else {
-            rowEdges[rowEdgeCount++] = edges[e];
+            rowEdges[rowEdgeCount++] = edge;
         }
     }
-    if (columnsLo >= columnsHi) {
-        ++m_quadsDrawn;
-        return;
-    }
+    if (columnsLo >= columnsHi) return;
 
-    for (int j = y0; j < y1; ++j) {
-        double yc = j + 0.5;
+    for (int j = outline.y0; j < outline.y1; ++j) {
+        const double yc = j + 0.5;
         int lo = columnsLo, hi = columnsHi;
         for (int e = 0; e < rowEdgeCount && lo < hi; ++e) clipSpan(rowEdges[e], yc, lo, hi);
         if (lo >= hi) continue;
-        if (!split) {
+        if (!paint.split) {
             drawSpan(j, yc, lo, hi, 0);
             continue;
         }
         int k = lo;
-        bool firstOnRight = splitSpan(diagonal, yc, lo, hi, k);
+        const bool firstOnRight = splitSpan(paint.diagonal, yc, lo, hi, k);
         if (firstOnRight) {
             drawSpan(j, yc, lo, k, 1);
             drawSpan(j, yc, k, hi, 0);
@@ -536,6 +535,27 @@ void SoftwareRenderer::drawQuad(const Texture2D* texture, const Quad& quad) {
             drawSpan(j, yc, k, hi, 1);
         }
     }
+}
+
+void SoftwareRenderer::drawQuad(const Texture2D* texture, const Quad& quad) {
+    const PixelRect& box = clip();
+    QuadOutline outline;
+    QuadPaint paint;
+    if (box.empty() || quad.color.a == 0 || !outlineQuad(quad, box, outline)) {
+        ++m_quadsSkipped;
+        return;
+    }
+    if (texture) {
+        if (!paintTexture(*texture, quad, outline, paint)) {
+            ++m_quadsSkipped;
+            return;
+        }
+    } else {
+        // Solid quads draw their colour.
+        paint.constant = true;
+        paint.constantSource = solidSource(quad.color);
+    }
+    fillOutline(outline, paint);
     ++m_quadsDrawn;
 }
 

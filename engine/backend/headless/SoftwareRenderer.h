@@ -71,9 +71,18 @@ private:
         bool empty() const { return x1 <= x0 || y1 <= y0; }
     };
 
+    struct QuadOutline;
+    struct QuadPaint;
+
     PixelRect toPixelRect(const Rect& worldRect) const;
     const PixelRect& clip() const;
     void logBadInputOnce(const char* what);
+    /// False (nothing to draw) for a quad outside the clip, without area or not a number.
+    bool outlineQuad(const Quad& quad, const PixelRect& box, QuadOutline& out);
+    /// False for a texture without pixels or a picture squashed to nothing.
+    bool paintTexture(const Texture2D& texture, const Quad& quad, const QuadOutline& outline,
+                      QuadPaint& paint);
+    void fillOutline(const QuadOutline& outline, const QuadPaint& paint);
 
     int m_width = 0;
     int m_height = 0;
