@@ -82,6 +82,13 @@ POLLEN_SIMD Pixels4 narrowSaturated(Lanes2 low, Lanes2 high) {
 POLLEN_SIMD Lanes2 pair(uint64_t low, uint64_t high) {
     return vreinterpretq_u16_u64(vcombine_u64(vcreate_u64(low), vcreate_u64(high)));
 }
+/// The first pixel of x twice, or the second twice.
+POLLEN_SIMD Lanes2 doubleFirst(Lanes2 x) {
+    return vcombine_u16(vget_low_u16(x), vget_low_u16(x));
+}
+POLLEN_SIMD Lanes2 doubleSecond(Lanes2 x) {
+    return vcombine_u16(vget_high_u16(x), vget_high_u16(x));
+}
 POLLEN_SIMD void storePair(uint64_t* out, Lanes2 x) {
     vst1q_u64(out, vreinterpretq_u64_u16(x));
 }

@@ -77,6 +77,13 @@ POLLEN_SIMD Pixels4 narrowSaturated(Lanes2 low, Lanes2 high) {
 POLLEN_SIMD Lanes2 pair(uint64_t low, uint64_t high) {
     return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
+/// The first pixel of x twice, or the second twice.
+POLLEN_SIMD Lanes2 doubleFirst(Lanes2 x) {
+    return _mm_unpacklo_epi64(x, x);
+}
+POLLEN_SIMD Lanes2 doubleSecond(Lanes2 x) {
+    return _mm_unpackhi_epi64(x, x);
+}
 POLLEN_SIMD void storePair(uint64_t* out, Lanes2 x) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
 }

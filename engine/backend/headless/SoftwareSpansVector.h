@@ -163,6 +163,20 @@ POLLEN_FORCE_INLINE Lanes2 sampleBilinear2(const Sampler& s, int64_t ua, int64_t
     return lerp2(lerp2(topLeft, topRight, fx), lerp2(bottomLeft, bottomRight, fx), fy);
 }
 
+/// Four straight texels premultiplied and tinted, two per register. Premultiplying an opaque
+/// texel changes nothing, so opaque ones skip it.
+template <TintKind TINT>
+POLLEN_FORCE_INLINE void tint4(Pixels4 w, const VectorTint& t, Lanes2& p01, Lanes2& p23) {
+    p01 = simd::widenLow(w);
+    p23 = simd::widenHigh(w);
+    if (!simd::allAlphaOpaque(w)) {
+        p01 = premultiply2(p01);
+        p23 = premultiply2(p23);
+    }
+    p01 = tint2<TINT>(p01, t);
+    p23 = tint2<TINT>(p23, t);
+}
+
 /// Four straight texels tinted and blended over the buffer.
 template <TintKind TINT>
 POLLEN_FORCE_INLINE void drawStraight4(uint8_t* d, Pixels4 w, const VectorTint& t) {
@@ -171,8 +185,24 @@ POLLEN_FORCE_INLINE void drawStraight4(uint8_t* d, Pixels4 w, const VectorTint& 
         simd::store4(d, w);
         return;
     }
-    blend4(d, tint2<TINT>(premultiply2(simd::widenLow(w)), t),
-           tint2<TINT>(premultiply2(simd::widenHigh(w)), t));
+    Lanes2 p01, p23;
+    tint4<TINT>(w, t, p01, p23);
+    blend4(d, p01, p23);
+}
+
+/// Four straight texels, each drawn over two pixels side by side: each texel is tinted once.
+template <TintKind TINT>
+POLLEN_FORCE_INLINE void drawDoubled4(uint8_t* d, Pixels4 w, const VectorTint& t) {
+    if (simd::allAlphaZero(w)) return;
+    if (TINT == TintKind::TINT_NONE && simd::allAlphaOpaque(w)) {
+        simd::store4(d, simd::doubleLow(w));
+        simd::store4(d + 16, simd::doubleHigh(w));
+        return;
+    }
+    Lanes2 p01, p23;
+    tint4<TINT>(w, t, p01, p23);
+    blend4(d, simd::doubleFirst(p01), simd::doubleSecond(p01));
+    blend4(d + 16, simd::doubleFirst(p23), simd::doubleSecond(p23));
 }
 
 POLLEN_FORCE_INLINE Pixels4 gatherRow4(const uint8_t* row, const Sampler& s, int64_t u,
@@ -208,17 +238,9 @@ void texturedSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_t d
                 u += du;
             }
             const uint8_t* src = row + (u >> 16) * 4;
-            // Four texels make eight pixels; opaque ones are copied without a look at each half.
-            for (; n + 8 <= count; n += 8, u += 8 * du, src += 16) {
-                const Pixels4 four = simd::load4(src);
-                if (TINT == TintKind::TINT_NONE && simd::allAlphaOpaque(four)) {
-                    simd::store4(dst + n * 4, simd::doubleLow(four));
-                    simd::store4(dst + n * 4 + 16, simd::doubleHigh(four));
-                    continue;
-                }
-                drawStraight4<TINT>(dst + n * 4, simd::doubleLow(four), vt);
-                drawStraight4<TINT>(dst + n * 4 + 16, simd::doubleHigh(four), vt);
-            }
+            // Four texels make eight pixels; opaque untinted ones are copied.
+            for (; n + 8 <= count; n += 8, u += 8 * du, src += 16)
+                drawDoubled4<TINT>(dst + n * 4, simd::load4(src), vt);
             for (; n + 4 <= count; n += 4, u += 4 * du, src += 8)
                 drawStraight4<TINT>(dst + n * 4, simd::loadDoubled2(src), vt);
         } else {
