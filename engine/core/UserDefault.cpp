@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,9 @@ namespace fs = std::filesystem;
 namespace pollen {
 
 namespace {
+
+/// Key length a changed-key node is made for (the game's longest keys are under 40 bytes).
+constexpr size_t SPARE_KEY_CAPACITY = 64;
 
 bool parseInt64(const std::string& text, int64_t& out) {
     if (text.empty()) return false;
@@ -516,7 +520,11 @@ void UserDefault::put(std::string_view key, StoreType type, int64_t integer, dou
 void UserDefault::markDirty(std::string_view key) {
     if (m_dirty.find(key) != m_dirty.end()) return;
     if (m_spareKeys.empty()) {
-        m_dirty.emplace(key);
+        // Room for the longer keys too, so the node can serve any key when it comes back spare.
+        std::string owned;
+        owned.reserve(std::max(key.size(), SPARE_KEY_CAPACITY));
+        owned.assign(key);
+        m_dirty.insert(std::move(owned));
         return;
     }
     auto node = std::move(m_spareKeys.back());
