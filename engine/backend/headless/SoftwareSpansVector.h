@@ -164,12 +164,13 @@ POLLEN_FORCE_INLINE Lanes2 sampleBilinear2(const Sampler& s, int64_t ua, int64_t
 }
 
 /// Four straight texels premultiplied and tinted, two per register. Premultiplying an opaque
-/// texel changes nothing, so opaque ones skip it.
+/// texel changes nothing, so opaque ones (`opaque`: all four) skip it.
 template <TintKind TINT>
-POLLEN_FORCE_INLINE void tint4(Pixels4 w, const VectorTint& t, Lanes2& p01, Lanes2& p23) {
+POLLEN_FORCE_INLINE void tint4(Pixels4 w, bool opaque, const VectorTint& t, Lanes2& p01,
+                               Lanes2& p23) {
     p01 = simd::widenLow(w);
     p23 = simd::widenHigh(w);
-    if (!simd::allAlphaOpaque(w)) {
+    if (!opaque) {
         p01 = premultiply2(p01);
         p23 = premultiply2(p23);
     }
@@ -181,26 +182,37 @@ POLLEN_FORCE_INLINE void tint4(Pixels4 w, const VectorTint& t, Lanes2& p01, Lane
 template <TintKind TINT>
 POLLEN_FORCE_INLINE void drawStraight4(uint8_t* d, Pixels4 w, const VectorTint& t) {
     if (simd::allAlphaZero(w)) return;
-    if (TINT == TintKind::TINT_NONE && simd::allAlphaOpaque(w)) {
-        simd::store4(d, w);
+    if (TINT == TintKind::TINT_NONE) {
+        if (simd::allAlphaOpaque(w)) {
+            simd::store4(d, w);
+            return;
+        }
+        blend4(d, premultiply2(simd::widenLow(w)), premultiply2(simd::widenHigh(w)));
         return;
     }
     Lanes2 p01, p23;
-    tint4<TINT>(w, t, p01, p23);
+    tint4<TINT>(w, simd::allAlphaOpaque(w), t, p01, p23);
     blend4(d, p01, p23);
 }
 
-/// Four straight texels, each drawn over two pixels side by side: each texel is tinted once.
+/// Four straight texels, each drawn over two pixels side by side. Untinted, each half keeps
+/// the shortcuts for opaque and transparent texels, which pictures' edges often take; tinted,
+/// each texel is tinted once for its two pixels.
 template <TintKind TINT>
 POLLEN_FORCE_INLINE void drawDoubled4(uint8_t* d, Pixels4 w, const VectorTint& t) {
-    if (simd::allAlphaZero(w)) return;
-    if (TINT == TintKind::TINT_NONE && simd::allAlphaOpaque(w)) {
-        simd::store4(d, simd::doubleLow(w));
-        simd::store4(d + 16, simd::doubleHigh(w));
+    if (TINT == TintKind::TINT_NONE) {
+        if (simd::allAlphaOpaque(w)) {
+            simd::store4(d, simd::doubleLow(w));
+            simd::store4(d + 16, simd::doubleHigh(w));
+            return;
+        }
+        drawStraight4<TINT>(d, simd::doubleLow(w), t);
+        drawStraight4<TINT>(d + 16, simd::doubleHigh(w), t);
         return;
     }
+    if (simd::allAlphaZero(w)) return;
     Lanes2 p01, p23;
-    tint4<TINT>(w, t, p01, p23);
+    tint4<TINT>(w, simd::allAlphaOpaque(w), t, p01, p23);
     blend4(d, simd::doubleFirst(p01), simd::doubleSecond(p01));
     blend4(d + 16, simd::doubleFirst(p23), simd::doubleSecond(p23));
 }
