@@ -51,43 +51,6 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
     file->pMethods = wrapper->real->pMethods ? &FILE_METHODS : nullptr;
     return rc;
 }
-int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    return realVfs()->xDelete(realVfs(), name, syncDir);
-}
-int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
-    return realVfs()->xAccess(realVfs(), name, flags, out);
-}
-int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
-    return realVfs()->xFullPathname(realVfs(), name, size, out);
-}
-void* vfsDlOpen(sqlite3_vfs*, const char* name) {
-    return realVfs()->xDlOpen(realVfs(), name);
-}
-void vfsDlError(sqlite3_vfs*, int size, char* out) {
-    realVfs()->xDlError(realVfs(), size, out);
-}
-void (*vfsDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
-    return realVfs()->xDlSym(realVfs(), handle, symbol);
-}
-void vfsDlClose(sqlite3_vfs*, void* handle) {
-    realVfs()->xDlClose(realVfs(), handle);
-}
-int vfsRandomness(sqlite3_vfs*, int size, char* out) {
-    return realVfs()->xRandomness(realVfs(), size, out);
-}
-int vfsSleep(sqlite3_vfs*, int microseconds) {
-    return realVfs()->xSleep(realVfs(), microseconds);
-}
-int vfsCurrentTime(sqlite3_vfs*, double* out) {
-    return realVfs()->xCurrentTime(realVfs(), out);
-}
-int vfsGetLastError(sqlite3_vfs*, int size, char* out) {
-    return realVfs()->xGetLastError ? realVfs()->xGetLastError(realVfs(), size, out) : 0;
-}
-int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
-    return realVfs()->xCurrentTimeInt64(realVfs(), out);
-}
-
 }  // namespace
 
 FailingVfs& FailingVfs::instance() {
@@ -98,24 +61,8 @@ FailingVfs& FailingVfs::instance() {
 FailingVfs::FailingVfs() {
     sqlite3_initialize();
     sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
-    m_vfs.iVersion = 2;
-    m_vfs.szOsFile = wrappedFileSize(base);
-    m_vfs.mxPathname = base->mxPathname;
-    m_vfs.zName = NAME;
-    m_vfs.pAppData = base;
+    m_vfs = passThroughVfs(base, NAME);
     m_vfs.xOpen = vfsOpen;
-    m_vfs.xDelete = vfsDelete;
-    m_vfs.xAccess = vfsAccess;
-    m_vfs.xFullPathname = vfsFullPathname;
-    m_vfs.xDlOpen = vfsDlOpen;
-    m_vfs.xDlError = vfsDlError;
-    m_vfs.xDlSym = vfsDlSym;
-    m_vfs.xDlClose = vfsDlClose;
-    m_vfs.xRandomness = vfsRandomness;
-    m_vfs.xSleep = vfsSleep;
-    m_vfs.xCurrentTime = vfsCurrentTime;
-    m_vfs.xGetLastError = vfsGetLastError;
-    m_vfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
     sqlite3_vfs_register(&m_vfs, 0);
 }
 

@@ -93,37 +93,6 @@ int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     if (!vfs().powered()) return SQLITE_IOERR_ACCESS;
     return vfs().real()->xAccess(vfs().real(), name, flags, out);
 }
-int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
-    return vfs().real()->xFullPathname(vfs().real(), name, size, out);
-}
-void* vfsDlOpen(sqlite3_vfs*, const char* name) {
-    return vfs().real()->xDlOpen(vfs().real(), name);
-}
-void vfsDlError(sqlite3_vfs*, int size, char* out) {
-    vfs().real()->xDlError(vfs().real(), size, out);
-}
-void (*vfsDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
-    return vfs().real()->xDlSym(vfs().real(), handle, symbol);
-}
-void vfsDlClose(sqlite3_vfs*, void* handle) {
-    vfs().real()->xDlClose(vfs().real(), handle);
-}
-int vfsRandomness(sqlite3_vfs*, int size, char* out) {
-    return vfs().real()->xRandomness(vfs().real(), size, out);
-}
-int vfsSleep(sqlite3_vfs*, int microseconds) {
-    return vfs().real()->xSleep(vfs().real(), microseconds);
-}
-int vfsCurrentTime(sqlite3_vfs*, double* out) {
-    return vfs().real()->xCurrentTime(vfs().real(), out);
-}
-int vfsGetLastError(sqlite3_vfs*, int size, char* out) {
-    return vfs().real()->xGetLastError ? vfs().real()->xGetLastError(vfs().real(), size, out) : 0;
-}
-int vfsCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
-    return vfs().real()->xCurrentTimeInt64(vfs().real(), out);
-}
-
 }  // namespace
 
 PowerCutVfs& PowerCutVfs::instance() {
@@ -134,24 +103,10 @@ PowerCutVfs& PowerCutVfs::instance() {
 PowerCutVfs::PowerCutVfs() {
     sqlite3_initialize();
     sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
-    m_vfs.iVersion = 2;
-    m_vfs.szOsFile = wrappedFileSize(base);
-    m_vfs.mxPathname = base->mxPathname;
-    m_vfs.zName = NAME;
-    m_vfs.pAppData = base;
+    m_vfs = passThroughVfs(base, NAME);
     m_vfs.xOpen = vfsOpen;
     m_vfs.xDelete = vfsDelete;
     m_vfs.xAccess = vfsAccess;
-    m_vfs.xFullPathname = vfsFullPathname;
-    m_vfs.xDlOpen = vfsDlOpen;
-    m_vfs.xDlError = vfsDlError;
-    m_vfs.xDlSym = vfsDlSym;
-    m_vfs.xDlClose = vfsDlClose;
-    m_vfs.xRandomness = vfsRandomness;
-    m_vfs.xSleep = vfsSleep;
-    m_vfs.xCurrentTime = vfsCurrentTime;
-    m_vfs.xGetLastError = vfsGetLastError;
-    m_vfs.xCurrentTimeInt64 = vfsCurrentTimeInt64;
     sqlite3_vfs_register(&m_vfs, 0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the tests' wrapping VFSs share: their file object (a header of ours, followed in the same
 // allocation by the real VFS's file) and the methods that only pass a call on. Each VFS starts
-// from passThroughMethods() and replaces the calls it changes.
+// from passThroughMethods() and passThroughVfs() and replaces the calls it changes.
 
 #include <sqlite3.h>
 
@@ -77,6 +77,58 @@ inline sqlite3_io_methods passThroughMethods() {
         return realFile(f)->pMethods->xShmUnmap(realFile(f), deleteFlag);
     };
     return m;
+}
+
+/// The real VFS a wrapping VFS made by passThroughVfs() passes calls on to.
+inline sqlite3_vfs* realVfsOf(sqlite3_vfs* wrapping) {
+    return static_cast<sqlite3_vfs*>(wrapping->pAppData);
+}
+
+/// A version 2 VFS named `name` whose every call goes to `real` as it is; its files are
+/// WrappedFiles. The caller sets xOpen (to wrap the file) and whatever else it changes.
+inline sqlite3_vfs passThroughVfs(sqlite3_vfs* real, const char* name) {
+    sqlite3_vfs v{};
+    v.iVersion = 2;
+    v.szOsFile = wrappedFileSize(real);
+    v.mxPathname = real->mxPathname;
+    v.zName = name;
+    v.pAppData = real;
+    v.xDelete = [](sqlite3_vfs* w, const char* file, int syncDir) {
+        return realVfsOf(w)->xDelete(realVfsOf(w), file, syncDir);
+    };
+    v.xAccess = [](sqlite3_vfs* w, const char* file, int flags, int* out) {
+        return realVfsOf(w)->xAccess(realVfsOf(w), file, flags, out);
+    };
+    v.xFullPathname = [](sqlite3_vfs* w, const char* file, int size, char* out) {
+        return realVfsOf(w)->xFullPathname(realVfsOf(w), file, size, out);
+    };
+    v.xDlOpen = [](sqlite3_vfs* w, const char* file) {
+        return realVfsOf(w)->xDlOpen(realVfsOf(w), file);
+    };
+    v.xDlError = [](sqlite3_vfs* w, int size, char* out) {
+        realVfsOf(w)->xDlError(realVfsOf(w), size, out);
+    };
+    v.xDlSym = [](sqlite3_vfs* w, void* handle, const char* symbol) {
+        return realVfsOf(w)->xDlSym(realVfsOf(w), handle, symbol);
+    };
+    v.xDlClose = [](sqlite3_vfs* w, void* handle) { realVfsOf(w)->xDlClose(realVfsOf(w), handle); };
+    v.xRandomness = [](sqlite3_vfs* w, int size, char* out) {
+        return realVfsOf(w)->xRandomness(realVfsOf(w), size, out);
+    };
+    v.xSleep = [](sqlite3_vfs* w, int microseconds) {
+        return realVfsOf(w)->xSleep(realVfsOf(w), microseconds);
+    };
+    v.xCurrentTime = [](sqlite3_vfs* w, double* out) {
+        return realVfsOf(w)->xCurrentTime(realVfsOf(w), out);
+    };
+    v.xGetLastError = [](sqlite3_vfs* w, int size, char* out) {
+        sqlite3_vfs* r = realVfsOf(w);
+        return r->xGetLastError ? r->xGetLastError(r, size, out) : 0;
+    };
+    v.xCurrentTimeInt64 = [](sqlite3_vfs* w, sqlite3_int64* out) {
+        return realVfsOf(w)->xCurrentTimeInt64(realVfsOf(w), out);
+    };
+    return v;
 }
 
 }  // namespace reliability
