@@ -96,28 +96,11 @@ bool GlesHeadlessDrawing::contextLost(std::string& error) {
 
 void GlesHeadlessDrawing::beginFrame(const Color4B& clear) {
     followDesignSize();
-    if (m_target) m_target->beginFrame(clear);
+    RelayRenderer::beginFrame(clear);
 }
 
-void GlesHeadlessDrawing::endFrame() {
-    if (m_target) m_target->endFrame();
-}
-
-void GlesHeadlessDrawing::drawQuad(const Texture2D* texture, const Quad& quad) {
-    if (m_target) m_target->drawQuad(texture, quad);
-}
-
-void GlesHeadlessDrawing::pushScissor(const Rect& worldRect) {
-    if (m_target) m_target->pushScissor(worldRect);
-}
-
-void GlesHeadlessDrawing::popScissor() {
-    if (m_target) m_target->popScissor();
-}
-
-Rect GlesHeadlessDrawing::currentScissor() const {
-    if (m_target) return m_target->currentScissor();
-    return Rect(0, 0, 0, 0);
+Renderer* GlesHeadlessDrawing::relayTarget() const {
+    return m_target.get();
 }
 
 }  // namespace pollen

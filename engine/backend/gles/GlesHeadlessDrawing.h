@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "backend/gles/EglHeadlessContext.h"
-#include "core/Renderer.h"
+#include "core/RelayRenderer.h"
 
 namespace pollen {
 
 class GlesOffscreenRenderer;
 class GlesRenderer;
 
-class GlesHeadlessDrawing : public Renderer {
+class GlesHeadlessDrawing : public RelayRenderer {
 public:
     GlesHeadlessDrawing();
     ~GlesHeadlessDrawing() override;
@@ -41,13 +41,9 @@ public:
 
     // --- Renderer (frames of the director) ------------------------------------------------
     void beginFrame(const Color4B& clear) override;
-    void endFrame() override;
-    void drawQuad(const Texture2D* texture, const Quad& quad) override;
-    void pushScissor(const Rect& worldRect) override;
-    void popScissor() override;
-    Rect currentScissor() const override;
 
 private:
+    Renderer* relayTarget() const override;
     void followDesignSize();
 
     EglHeadlessContext m_context;

@@ -46,30 +46,17 @@ void SoftwareFrameDrawing::noteShownScene() {
 
 void SoftwareFrameDrawing::beginFrame(const Color4B& clear) {
     followDesignSize();
-    if (m_renderer) m_renderer->beginFrame(clear);
+    RelayRenderer::beginFrame(clear);
 }
 
 void SoftwareFrameDrawing::endFrame() {
     if (!m_renderer) return;
-    m_renderer->endFrame();
+    RelayRenderer::endFrame();
     noteShownScene();
 }
 
-void SoftwareFrameDrawing::drawQuad(const Texture2D* texture, const Quad& quad) {
-    if (m_renderer) m_renderer->drawQuad(texture, quad);
-}
-
-void SoftwareFrameDrawing::pushScissor(const Rect& worldRect) {
-    if (m_renderer) m_renderer->pushScissor(worldRect);
-}
-
-void SoftwareFrameDrawing::popScissor() {
-    if (m_renderer) m_renderer->popScissor();
-}
-
-Rect SoftwareFrameDrawing::currentScissor() const {
-    if (m_renderer) return m_renderer->currentScissor();
-    return Rect(0, 0, 0, 0);
+Renderer* SoftwareFrameDrawing::relayTarget() const {
+    return m_renderer.get();
 }
 
 }  // namespace pollen

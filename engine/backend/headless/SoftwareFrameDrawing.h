@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "core/Renderer.h"
+#include "core/RelayRenderer.h"
 
 namespace pollen {
 
 class Scene;
 class SoftwareRenderer;
 
-class SoftwareFrameDrawing : public Renderer {
+class SoftwareFrameDrawing : public RelayRenderer {
 public:
     SoftwareFrameDrawing();
     ~SoftwareFrameDrawing() override;
@@ -25,12 +25,9 @@ public:
 
     void beginFrame(const Color4B& clear) override;
     void endFrame() override;
-    void drawQuad(const Texture2D* texture, const Quad& quad) override;
-    void pushScissor(const Rect& worldRect) override;
-    void popScissor() override;
-    Rect currentScissor() const override;
 
 private:
+    Renderer* relayTarget() const override;
     void followDesignSize();
     void noteShownScene();
 
