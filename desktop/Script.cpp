@@ -132,7 +132,7 @@ ScriptParseResult parseScript(const std::string& text) {
         ScriptLine line{number, words[0], {words.begin() + 1, words.end()}};
         const ScriptCommand* shape = findScriptCommand(line.command);
         if (!shape) return fail("unknown command: " + line.command);
-        line.spec = shape;
+        line.row = shape;
         if (line.args.size() < shape->minArgs || line.args.size() > shape->maxArgs) {
             return fail("wrong number of arguments for " + line.command +
                         (commented ? " (a path that begins with '#' needs quotes)" : ""));

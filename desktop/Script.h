@@ -14,7 +14,7 @@ struct ScriptLine {
     int number = 0;  ///< 1-based line in the file
     std::string command;
     std::vector<std::string> args;
-    const ScriptCommand* spec = nullptr;  ///< its row of scriptCommands(), set by the parser
+    const ScriptCommand* row = nullptr;  ///< its row of scriptCommands(), set by the parser
 };
 
 /// What an argument must be; numbers are checked against what their command can do with them,

@@ -107,7 +107,7 @@ int ScriptRunner::run(const std::vector<ScriptLine>& lines) {
 }
 
 bool ScriptRunner::runLine(const ScriptLine& line, std::string& failure) {
-    const ScriptCommand* command = line.spec ? line.spec : findScriptCommand(line.command);
+    const ScriptCommand* command = line.row ? line.row : findScriptCommand(line.command);
     if (!command) {
         failure = "unknown command";
         return false;
