@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/LogCapture.h"
 #include "core/Director.h"
 #include "core/GLView.h"
 #include "core/Log.h"
@@ -103,24 +104,6 @@ private:
     }
     Events* m_events = nullptr;
     std::string m_name;
-};
-
-/// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        m_id = addLogSink([this](const std::string& line) { m_lines.push_back(line); });
-    }
-    ~LogCapture() { removeLogSink(m_id); }
-    bool contains(const std::string& text) const {
-        return std::any_of(m_lines.begin(), m_lines.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-    const std::vector<std::string>& lines() const { return m_lines; }
-
-private:
-    int m_id = 0;
-    std::vector<std::string> m_lines;
 };
 
 /// Keeps the quads it is given.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/LogCapture.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/UserDefault.h"
@@ -85,7 +86,6 @@ protected:
         char pattern[] = "/tmp/userdefault-test-XXXXXX";
         m_dir = mkdtemp(pattern);
         m_path = m_dir + "/store.sqlite3";
-        m_sink = addLogSink([this](const std::string& line) { m_log.push_back(line); });
         store()->setBusyTimeout(2000);
         ASSERT_TRUE(store()->open(m_path));
     }
@@ -94,7 +94,6 @@ protected:
         Clock::install(nullptr);  // a test's virtual clock has died with its body
         store()->close();
         store()->setGoodCopyInterval(20, 60);
-        removeLogSink(m_sink);
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
@@ -106,12 +105,7 @@ protected:
         ASSERT_TRUE(store()->open(m_path));
     }
 
-    bool logContains(const std::string& text) const {
-        for (const std::string& line : m_log) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool logContains(const std::string& text) const { return m_log.contains(text); }
 
     std::vector<std::string> brokenFiles() const {
         std::vector<std::string> names;
@@ -124,8 +118,7 @@ protected:
 
     std::string m_dir;
     std::string m_path;
-    std::vector<std::string> m_log;
-    int m_sink = 0;
+    pollen::testing_support::LogCapture m_log;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -240,7 +233,7 @@ TEST_F(UserDefaultTest, MissingKeysGiveTheDefaults) {
     EXPECT_EQ(store()->getDoubleForKey("absent", 2.5), 2.5);
     EXPECT_EQ(store()->getStringForKey("absent", "---"), "---");
     EXPECT_EQ(store()->getStringForKey("", "empty key"), "empty key");
-    EXPECT_TRUE(m_log.empty()) << "a missing key is normal, not worth a log line";
+    EXPECT_TRUE(m_log.lines().empty()) << "a missing key is normal, not worth a log line";
 }
 
 TEST_F(UserDefaultTest, DeleteHidesTheValueAndRemovesTheRowOnFlush) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/LogCapture.h"
 #include "FailingVfs.h"
 #include "PermissionDenial.h"
 #include "StoreGenerations.h"
@@ -79,7 +80,6 @@ protected:
         m_dir = mkdtemp(pattern);
         m_path = m_dir + "/" + UserDefault::FILE_NAME;
         m_good = m_path + UserDefault::GOOD_COPY_SUFFIX;
-        m_sink = addLogSink([this](const std::string& line) { m_log.push_back(line); });
         setLogToStdout(false);
         FailingVfs::instance().disarm();
         store()->setBusyTimeout(100);
@@ -91,7 +91,6 @@ protected:
         store()->setBusyTimeout(2000);
         store()->setGoodCopyInterval(20, 15 * 60);
         setLogToStdout(true);
-        removeLogSink(m_sink);
         std::error_code ec;
         fs::permissions(m_dir, fs::perms::owner_all, ec);
         for (const auto& entry : fs::recursive_directory_iterator(m_dir, ec)) {
@@ -121,12 +120,7 @@ protected:
         return StoreGenerations::match(store()->getAllEntries(), problem);
     }
 
-    bool logContains(const std::string& text) const {
-        for (const std::string& line : m_log) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool logContains(const std::string& text) const { return m_log.contains(text); }
 
     std::vector<std::string> brokenFiles() const {
         std::vector<std::string> names;
@@ -141,8 +135,7 @@ protected:
     std::string m_dir;
     std::string m_path;
     std::string m_good;
-    std::vector<std::string> m_log;
-    int m_sink = 0;
+    pollen::testing_support::LogCapture m_log;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -351,7 +344,7 @@ protected:
         c.lift(paths);
         EXPECT_EQ(store()->flush(), c.savesAfterLift);
         if (getenv("BUZZKIN_STORE_LOG")) {
-            for (const std::string& line : m_log) std::printf("%s\n", line.c_str());
+            for (const std::string& line : m_log.lines()) std::printf("%s\n", line.c_str());
         }
         store()->close();
         denial.reset();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/LogCapture.h"
 #include "FailingVfs.h"
 #include "StoreGenerations.h"
 #include "core/Log.h"
@@ -33,7 +34,6 @@ protected:
         char pattern[] = "/tmp/store-io-error-XXXXXX";
         m_dir = mkdtemp(pattern);
         m_path = m_dir + "/store.sqlite3";
-        m_sink = addLogSink([this](const std::string& line) { m_log.push_back(line); });
         setLogToStdout(false);
         FailingVfs::instance().disarm();
     }
@@ -43,22 +43,15 @@ protected:
         UserDefault::getInstance()->close();
         UserDefault::getInstance()->setGoodCopyInterval(20, 60);
         setLogToStdout(true);
-        removeLogSink(m_sink);
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
 
-    bool logContains(const std::string& text) const {
-        for (const std::string& line : m_log) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool logContains(const std::string& text) const { return m_log.contains(text); }
 
     std::string m_dir;
     std::string m_path;
-    std::vector<std::string> m_log;
-    int m_sink = 0;
+    pollen::testing_support::LogCapture m_log;
 };
 
 TEST_F(StoreIoErrorTest, EveryFailedWriteOrSyncOfAFlushKeepsThePreviousSave) {
