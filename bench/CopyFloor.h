@@ -45,7 +45,13 @@ public:
         m_drawSeconds += seconds(start);
         ++m_frames;
     }
-    void endFrame() override { m_inner.endFrame(); }
+    void endFrame() override {
+        // The renderer draws the frame's waiting quads here.
+        const auto start = Clock::now();
+        m_inner.endFrame();
+        m_drawSeconds += seconds(start);
+        m_hiddenPixels += m_inner.getPixelsHidden();
+    }
     void drawQuad(const pollen::Texture2D* texture, const pollen::Quad& quad) override {
         FrameCall call;
         call.texture = texture;
@@ -78,6 +84,10 @@ public:
     /// Covered area over the screen's, per frame.
     double overdraw() const { return m_frames ? m_area / SCREEN_AREA / m_frames : 0.0; }
     double fullScreenQuads() const { return m_frames ? double(m_fullScreenQuads) / m_frames : 0.0; }
+    /// Pixels left out because later opaque quads hid them, in screens per frame.
+    double hiddenScreens(int screenPixels) const {
+        return m_frames ? double(m_hiddenPixels) / screenPixels / m_frames : 0.0;
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -108,6 +118,7 @@ private:
     double m_drawSeconds = 0;
     double m_area = 0;
     size_t m_fullScreenQuads = 0;
+    uint64_t m_hiddenPixels = 0;
     size_t m_frames = 0;
 };
 

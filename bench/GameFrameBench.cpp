@@ -241,6 +241,8 @@ void BM_GameFrameSoftwareZoom2(benchmark::State& state) {
     state.counters["quads"] = renderer.getQuadsDrawn();
     state.counters["overdraw"] = recorder.overdraw();
     state.counters["full_screen_quads"] = recorder.fullScreenQuads();
+    state.counters["hidden_screens"] =
+        recorder.hiddenScreens(renderer.getPixelsWide() * renderer.getPixelsHigh());
     benchmark::DoNotOptimize(checksum);
 }
 BENCHMARK(BM_GameFrameSoftwareZoom2)

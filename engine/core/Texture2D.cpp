@@ -4,6 +4,7 @@
 
 #include "core/Director.h"
 #include "core/Log.h"
+#include "core/TextureOpacity.h"
 
 namespace pollen {
 
@@ -38,10 +39,17 @@ bool Texture2D::init(int width, int height, std::vector<uint8_t> rgba) {
     m_width = width;
     m_height = height;
     m_pixels = std::move(rgba);
+    m_opacity.reset();
     float scale = Director::getInstance()->getContentScaleFactor();
     if (scale <= 0.f) scale = 1.f;
     m_contentSize = Size(width / scale, height / scale);
     return true;
+}
+
+const TextureOpacity& Texture2D::getOpacity() const {
+    if (!m_opacity)
+        m_opacity = std::make_unique<TextureOpacity>(m_width, m_height, m_pixels.data());
+    return *m_opacity;
 }
 
 void Texture2D::setBackendHandleDeleter(HandleDeleter deleter) {

@@ -3,6 +3,7 @@
 /// software renderer can read them and a lost drawing context can upload them again.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "core/Types.h"
 
 namespace pollen {
+
+class TextureOpacity;
 
 class Texture2D : public Ref {
 public:
@@ -29,6 +32,9 @@ public:
     const std::vector<uint8_t>& getPixels() const { return m_pixels; }
     const std::string& getPath() const { return m_path; }
     void setPath(const std::string& p) { m_path = p; }
+    /// Which texels are opaque, worked out on the first call (the pixels never change after
+    /// init, which starts it over).
+    const TextureOpacity& getOpacity() const;
 
     /// Backend-owned handle (an SDL_Texture*, for example); the backend clears it when its
     /// context is lost and creates it again on the next draw.
@@ -46,6 +52,7 @@ private:
     std::vector<uint8_t> m_pixels;
     std::string m_path;
     void* m_backendHandle = nullptr;
+    mutable std::unique_ptr<TextureOpacity> m_opacity;
 };
 
 }  // namespace pollen

@@ -293,6 +293,81 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"zero_opacity", false, WHITE, Color4B(255, 0, 0, 0), BLUE, BLUE}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- Quads waiting for the frame's end -------------------------------------------------------
+
+TEST(SoftwareRenderer, AQuadWhosePictureIsLetGoBeforeTheFrameEndsIsStillDrawn) {
+    SoftwareRenderer r(Size(8, 8), 1.f);
+    r.beginFrame(BLACK);
+    {
+        auto tex = makeTexture({{GREEN}});
+        r.drawQuad(tex.get(), rectQuad(Rect(0, 0, 8, 8), WHITE));
+    }  // the frame holds the only reference left
+    r.endFrame();
+    EXPECT_EQ(countOther(r, GREEN), 0);
+}
+
+TEST(SoftwareRenderer, ReadingMidFrameShowsWhatIsDrawnSoFarAndLaterQuadsStillDraw) {
+    SoftwareRenderer r(Size(8, 8), 1.f);
+    r.beginFrame(BLACK);
+    r.drawQuad(nullptr, rectQuad(Rect(0, 0, 8, 8), RED));
+    EXPECT_EQ(r.getPixel(4, 4), RED);
+    r.drawQuad(nullptr, rectQuad(Rect(0, 0, 4, 8), BLUE));
+    r.endFrame();
+    EXPECT_EQ(countOther(r, BLUE, 0, 0, 4, 8), 0);
+    EXPECT_EQ(countOther(r, RED, 4, 0, 8, 8), 0);
+}
+
+/// A red square under a 24 × 16 pixel quad drawn over its middle at zoom 2: how many of the red
+/// pixels the renderer leaves out. A pixel is hidden only where every texel the top quad may read
+/// there, filtered or nearest, is opaque and the quad is not faded.
+struct HidingCase {
+    const char* name;
+    bool textured;
+    std::vector<std::vector<Color4B>> texels;  ///< top quad's picture, 12 × 8
+    Color4B tint;
+    uint64_t hidden;
+};
+
+std::vector<std::vector<Color4B>> picture(const Color4B& left, const Color4B& rest) {
+    std::vector<Color4B> row(12, rest);
+    row[0] = left;
+    return std::vector<std::vector<Color4B>>(8, row);
+}
+
+class SoftwareRendererHiding : public ::testing::TestWithParam<HidingCase> {};
+
+TEST_P(SoftwareRendererHiding, LaterOpaqueQuadsHideThePixelsUnderThem) {
+    const HidingCase& c = GetParam();
+    auto tex = makeTexture(c.texels);
+    for (bool occlusion : {true, false}) {
+        SoftwareRenderer r(Size(16, 16), 2.f);
+        r.setOcclusion(occlusion);
+        r.beginFrame(BLACK);
+        r.drawQuad(nullptr, rectQuad(Rect(0, 0, 16, 16), RED));
+        r.drawQuad(c.textured ? tex.get() : nullptr, rectQuad(Rect(2, 4, 12, 8), c.tint));
+        r.endFrame();
+        EXPECT_EQ(r.getPixelsHidden(), occlusion ? c.hidden : 0u) << c.name;
+    }
+}
+
+const Color4B CLEAR_TEXEL(0, 0, 0, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoftwareRendererHiding,
+    ::testing::Values(
+        HidingCase{"solid", false, picture(GREEN, GREEN), GREEN, 384},
+        HidingCase{"solid_see_through", false, picture(GREEN, GREEN), Color4B(0, 255, 0, 254), 0},
+        HidingCase{"opaque_picture", true, picture(GREEN, GREEN), WHITE, 384},
+        HidingCase{"tinted_opaque_picture", true, picture(GREEN, GREEN), Color4B(90, 20, 200, 255),
+                   384},
+        HidingCase{"faded_picture", true, picture(GREEN, GREEN), Color4B(255, 255, 255, 200), 0},
+        // The first column is see-through; the pixel after its two is hidden only if filtered
+        // samples there could not reach it.
+        HidingCase{"see_through_column", true, picture(CLEAR_TEXEL, GREEN), WHITE, 21 * 16},
+        HidingCase{"half_see_through_column", true, picture(Color4B(0, 255, 0, 254), GREEN), WHITE,
+                   21 * 16}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Shapes and seams ---------------------------------------------------------------------------
 
 TEST(SoftwareRenderer, RotatedQuadFillsItsDiamondOnly) {

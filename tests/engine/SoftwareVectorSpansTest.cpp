@@ -1,7 +1,8 @@
 // The software renderer's shortcuts against its plain steps: the four-pixels-at-a-time spans
-// against the scalar spans, and pictures drawn as the one colour they show against the same
-// pictures sampled. The same quads drawn both ways must give the same bytes, whatever the
-// scale, turn, tint, filter and target.
+// against the scalar spans, pictures drawn as the one colour they show against the same
+// pictures sampled, and quads that leave out what later opaque ones hide against every quad
+// drawn whole. The same quads drawn both ways must give the same bytes, whatever the scale,
+// turn, tint, filter and target.
 
 #include <gtest/gtest.h>
 
@@ -140,14 +141,24 @@ Quad randomQuad(std::mt19937& rng, const SpanCase& c) {
     return q;
 }
 
-std::vector<uint8_t> drawScene(const SpanCase& c, bool vector, bool plainShortcut, unsigned seed) {
+/// Which of the renderer's shortcuts a drawing takes.
+struct Ways {
+    bool vector = true;
+    bool plainShortcut = true;
+    bool occlusion = true;
+};
+
+/// `hidden`, when given, adds the pixels that later quads hid.
+std::vector<uint8_t> drawScene(const SpanCase& c, Ways ways, unsigned seed,
+                               uint64_t* hidden = nullptr) {
     std::mt19937 rng(seed);
     RefPtr<Texture2D> texture =
         c.content == Content::PLAIN_PIECES ? makePlainTexture(rng) : makeMixedTexture(rng);
     SoftwareRenderer r(Size(64, 48), 2.f);
     r.setFilter(c.filter);
-    r.setVectorSpans(vector);
-    r.setPlainPictureShortcut(plainShortcut);
+    r.setVectorSpans(ways.vector);
+    r.setPlainPictureShortcut(ways.plainShortcut);
+    r.setOcclusion(ways.occlusion);
     r.beginFrame(c.clear);
     std::uniform_int_distribution<int> byte(0, 255);
     for (int i = 0; i < 40; ++i) {
@@ -160,7 +171,9 @@ std::vector<uint8_t> drawScene(const SpanCase& c, bool vector, bool plainShortcu
         }
         r.drawQuad(c.content == Content::SOLID ? nullptr : texture.get(), quad);
     }
-    return r.getPixels();
+    std::vector<uint8_t> pixels = r.getPixels();
+    if (hidden) *hidden += r.getPixelsHidden();
+    return pixels;
 }
 
 void expectSameBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& actual,
@@ -186,39 +199,39 @@ TEST_P(SoftwareVectorSpans, DrawTheSameBytesAsTheScalarSpans) {
     }
     const SpanCase& c = GetParam();
     for (unsigned seed = 1; seed <= 6; ++seed) {
-        expectSameBytes(drawScene(c, false, true, seed), drawScene(c, true, true, seed), seed);
+        expectSameBytes(drawScene(c, {false, true, true}, seed),
+                        drawScene(c, {true, true, true}, seed), seed);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SoftwareVectorSpans,
-    ::testing::Values(
-        SpanCase{"one_to_one", 1.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
-        SpanCase{"doubled", 2.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
-        SpanCase{"doubled_mirrored", 2.f, 0.f, true, WHITE, AUTO, OPAQUE_CLEAR},
-        SpanCase{"tripled", 3.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
-        SpanCase{"fractional_scale", 1.37f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
-        SpanCase{"scaled_down", 0.6f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
-        SpanCase{"quarter_turn", 2.f, 90.f, false, WHITE, AUTO, OPAQUE_CLEAR},
-        SpanCase{"turned", 1.5f, 30.f, false, WHITE, AUTO, OPAQUE_CLEAR},
-        SpanCase{"turned_nearest", 1.5f, 30.f, false, WHITE, NEAREST, OPAQUE_CLEAR},
-        SpanCase{"doubled_filtered", 2.f, 0.f, false, WHITE, BILINEAR, OPAQUE_CLEAR},
-        SpanCase{"faded", 2.f, 0.f, false, Color4B(255, 255, 255, 128), AUTO, OPAQUE_CLEAR},
-        SpanCase{"faded_scaled", 1.37f, 0.f, false, Color4B(255, 255, 255, 77), AUTO, OPAQUE_CLEAR},
-        SpanCase{"tinted", 2.f, 0.f, false, Color4B(200, 100, 50, 255), AUTO, OPAQUE_CLEAR},
-        SpanCase{"tinted_faded_turned", 1.2f, 15.f, false, Color4B(90, 255, 10, 200), AUTO,
-                 OPAQUE_CLEAR},
-        SpanCase{"see_through_doubled", 2.f, 0.f, false, WHITE, AUTO, SEE_THROUGH},
-        SpanCase{"see_through_one_to_one", 1.f, 0.f, false, WHITE, AUTO, SEE_THROUGH},
-        SpanCase{"see_through_scaled_tinted", 1.37f, 0.f, false, Color4B(200, 100, 50, 180), AUTO,
-                 SEE_THROUGH},
-        SpanCase{"half_see_through", 2.f, 0.f, false, WHITE, AUTO, Color4B(10, 200, 30, 140)},
-        SpanCase{"solid", 1.37f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR, Content::SOLID},
-        SpanCase{"solid_turned", 2.f, 30.f, false, WHITE, AUTO, OPAQUE_CLEAR, Content::SOLID},
-        SpanCase{"solid_see_through", 1.37f, 0.f, false, WHITE, AUTO, SEE_THROUGH, Content::SOLID},
-        SpanCase{"solid_half_see_through", 2.f, 0.f, false, WHITE, AUTO, Color4B(10, 200, 30, 140),
-                 Content::SOLID}),
-    caseName);
+const SpanCase SPAN_CASES[] = {
+    SpanCase{"one_to_one", 1.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
+    SpanCase{"doubled", 2.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
+    SpanCase{"doubled_mirrored", 2.f, 0.f, true, WHITE, AUTO, OPAQUE_CLEAR},
+    SpanCase{"tripled", 3.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
+    SpanCase{"fractional_scale", 1.37f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
+    SpanCase{"scaled_down", 0.6f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
+    SpanCase{"quarter_turn", 2.f, 90.f, false, WHITE, AUTO, OPAQUE_CLEAR},
+    SpanCase{"turned", 1.5f, 30.f, false, WHITE, AUTO, OPAQUE_CLEAR},
+    SpanCase{"turned_nearest", 1.5f, 30.f, false, WHITE, NEAREST, OPAQUE_CLEAR},
+    SpanCase{"doubled_filtered", 2.f, 0.f, false, WHITE, BILINEAR, OPAQUE_CLEAR},
+    SpanCase{"faded", 2.f, 0.f, false, Color4B(255, 255, 255, 128), AUTO, OPAQUE_CLEAR},
+    SpanCase{"faded_scaled", 1.37f, 0.f, false, Color4B(255, 255, 255, 77), AUTO, OPAQUE_CLEAR},
+    SpanCase{"tinted", 2.f, 0.f, false, Color4B(200, 100, 50, 255), AUTO, OPAQUE_CLEAR},
+    SpanCase{"tinted_faded_turned", 1.2f, 15.f, false, Color4B(90, 255, 10, 200), AUTO,
+             OPAQUE_CLEAR},
+    SpanCase{"see_through_doubled", 2.f, 0.f, false, WHITE, AUTO, SEE_THROUGH},
+    SpanCase{"see_through_one_to_one", 1.f, 0.f, false, WHITE, AUTO, SEE_THROUGH},
+    SpanCase{"see_through_scaled_tinted", 1.37f, 0.f, false, Color4B(200, 100, 50, 180), AUTO,
+             SEE_THROUGH},
+    SpanCase{"half_see_through", 2.f, 0.f, false, WHITE, AUTO, Color4B(10, 200, 30, 140)},
+    SpanCase{"solid", 1.37f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR, Content::SOLID},
+    SpanCase{"solid_turned", 2.f, 30.f, false, WHITE, AUTO, OPAQUE_CLEAR, Content::SOLID},
+    SpanCase{"solid_see_through", 1.37f, 0.f, false, WHITE, AUTO, SEE_THROUGH, Content::SOLID},
+    SpanCase{"solid_half_see_through", 2.f, 0.f, false, WHITE, AUTO, Color4B(10, 200, 30, 140),
+             Content::SOLID}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoftwareVectorSpans, ::testing::ValuesIn(SPAN_CASES), caseName);
 
 /// Pictures of one colour are drawn as that colour: the bytes must be those of sampling them.
 class SoftwarePlainPictures : public ::testing::TestWithParam<SpanCase> {};
@@ -228,31 +241,70 @@ TEST_P(SoftwarePlainPictures, DrawTheSameBytesAsSampled) {
     for (bool vector : {false, true}) {
         for (unsigned seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE(vector ? "vector spans" : "scalar spans");
-            expectSameBytes(drawScene(c, vector, false, seed), drawScene(c, vector, true, seed),
-                            seed);
+            expectSameBytes(drawScene(c, {vector, false, true}, seed),
+                            drawScene(c, {vector, true, true}, seed), seed);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SoftwarePlainPictures,
-    ::testing::Values(SpanCase{"stretched_panel_middle", 2.1f, 0.f, false, WHITE, AUTO,
-                               OPAQUE_CLEAR, Content::PLAIN_PIECES, 14.7f},
-                      SpanCase{"doubled", 2.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR,
-                               Content::PLAIN_PIECES},
-                      SpanCase{"scaled_down", 0.6f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR,
-                               Content::PLAIN_PIECES, 3.f},
-                      SpanCase{"turned_filtered", 3.f, 30.f, false, WHITE, BILINEAR, OPAQUE_CLEAR,
-                               Content::PLAIN_PIECES},
-                      SpanCase{"nearest_mirrored", 2.5f, 0.f, true, WHITE, NEAREST, OPAQUE_CLEAR,
-                               Content::PLAIN_PIECES, 4.f},
-                      SpanCase{"faded", 2.1f, 0.f, false, Color4B(255, 255, 255, 77), AUTO,
-                               OPAQUE_CLEAR, Content::PLAIN_PIECES, 8.f},
-                      SpanCase{"tinted_faded", 2.1f, 0.f, false, Color4B(90, 255, 10, 200), AUTO,
-                               OPAQUE_CLEAR, Content::PLAIN_PIECES, 8.f},
-                      SpanCase{"see_through_target", 2.1f, 0.f, false, Color4B(200, 100, 50, 180),
-                               AUTO, SEE_THROUGH, Content::PLAIN_PIECES, 8.f}),
-    caseName);
+const SpanCase PLAIN_CASES[] = {
+    SpanCase{"stretched_panel_middle", 2.1f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR,
+             Content::PLAIN_PIECES, 14.7f},
+    SpanCase{"doubled", 2.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR, Content::PLAIN_PIECES},
+    SpanCase{"scaled_down", 0.6f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR, Content::PLAIN_PIECES,
+             3.f},
+    SpanCase{"turned_filtered", 3.f, 30.f, false, WHITE, BILINEAR, OPAQUE_CLEAR,
+             Content::PLAIN_PIECES},
+    SpanCase{"nearest_mirrored", 2.5f, 0.f, true, WHITE, NEAREST, OPAQUE_CLEAR,
+             Content::PLAIN_PIECES, 4.f},
+    SpanCase{"faded", 2.1f, 0.f, false, Color4B(255, 255, 255, 77), AUTO, OPAQUE_CLEAR,
+             Content::PLAIN_PIECES, 8.f},
+    SpanCase{"tinted_faded", 2.1f, 0.f, false, Color4B(90, 255, 10, 200), AUTO, OPAQUE_CLEAR,
+             Content::PLAIN_PIECES, 8.f},
+    SpanCase{"see_through_target", 2.1f, 0.f, false, Color4B(200, 100, 50, 180), AUTO, SEE_THROUGH,
+             Content::PLAIN_PIECES, 8.f}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoftwarePlainPictures, ::testing::ValuesIn(PLAIN_CASES), caseName);
+
+/// Quads wait for the frame's end and leave out what later opaque ones hide: the bytes must be
+/// those of drawing every quad whole as it arrives. Each case must hide something, or it would
+/// show nothing.
+class SoftwareOcclusion : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(SoftwareOcclusion, DrawsTheSameBytesAsEveryQuadDrawnWhole) {
+    const SpanCase& c = GetParam();
+    for (bool vector : {false, true}) {
+        SCOPED_TRACE(vector ? "vector spans" : "scalar spans");
+        uint64_t hidden = 0;
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            expectSameBytes(drawScene(c, {vector, true, false}, seed),
+                            drawScene(c, {vector, true, true}, seed, &hidden), seed);
+        }
+        // Faded and turned pictures hide nothing, nor do quads under 16 pixels a side (the
+        // plain pieces unless stretched, and pictures drawn smaller than their texels).
+        const bool small =
+            c.pixelsPerTexel < 1.f || (c.content == Content::PLAIN_PIECES && c.stretchY == 1.f);
+        const bool canHide =
+            c.content == Content::SOLID || (c.tint.a == 255 && c.turnDegrees == 0.f && !small);
+        if (canHide) {
+            EXPECT_GT(hidden, 0u);
+        }
+    }
+}
+
+std::vector<SpanCase> occlusionCases() {
+    std::vector<SpanCase> cases(std::begin(SPAN_CASES), std::end(SPAN_CASES));
+    for (SpanCase c : PLAIN_CASES) {
+        c.name = c.name == std::string("doubled")       ? "plain_doubled"
+                 : c.name == std::string("scaled_down") ? "plain_scaled_down"
+                 : c.name == std::string("faded")       ? "plain_faded"
+                                                        : c.name;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoftwareOcclusion, ::testing::ValuesIn(occlusionCases()), caseName);
 
 }  // namespace
 }  // namespace pollen

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/QuadSampling.h"
 #include "core/Texture2D.h"
+#include "core/TextureOpacity.h"
 
 namespace pollen {
 
@@ -25,6 +26,7 @@ using namespace spans;
 // [SECTION] pixel arithmetic
 
 constexpr int MAX_SIDE = 16384;
+constexpr int LARGE_SIDE = 16;  ///< pixels
 
 inline int clampToInt(double value, int lo, int hi) {
     if (!(value > lo)) return lo;  // also catches NaN
@@ -195,10 +197,22 @@ bool oneTexelEverywhere(const Sampler& s, uint32_t& texel) {
     return true;
 }
 
+/// floor(n / d) and ceil(n / d) for d > 0.
+inline int64_t floorDiv(int64_t n, int64_t d) {
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+inline int64_t ceilDiv(int64_t n, int64_t d) {
+    return -floorDiv(-n, d);
+}
+
 inline int64_t toFixed(double texels) {
     // Far outside any picture; keeps the fixed-point steps from overflowing.
-    double clamped = std::max(-1e9, std::min(1e9, texels));
-    return static_cast<int64_t>(std::llround(clamped * FIXED_ONE));
+    const double scaled = std::max(-1e9, std::min(1e9, texels)) * FIXED_ONE;
+    // Rounded half away from zero, as llround does, without the library call: the part
+    // after the point comes off exactly.
+    const int64_t whole = static_cast<int64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
 }
 
 }  // namespace
@@ -235,6 +249,12 @@ SoftwareRenderer::SoftwareRenderer(int pixelsWide, int pixelsHigh, const Size& d
     m_scaleY = m_height / m_designSize.height;
     m_pixels.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
     m_fullRect = {0, 0, m_width, m_height};
+    m_covers.resize(static_cast<size_t>(m_height) * COVERS_PER_ROW);
+    m_coverCounts.assign(static_cast<size_t>(m_height), 0);
+}
+
+SoftwareRenderer::~SoftwareRenderer() {
+    dropPending();
 }
 
 std::unique_ptr<OffscreenRenderer> SoftwareRenderer::createOffscreen(int w, int h,
@@ -257,8 +277,11 @@ void SoftwareRenderer::beginFrame(const Color4B& clear) {
         m_scissorRects.clear();
         m_scissorPixels.clear();
     }
+    // Whatever waits would be cleared away.
+    dropPending();
     m_quadsDrawn = 0;
     m_quadsSkipped = 0;
+    m_pixelsHidden = 0;
     const uint8_t px[4] = {clear.r, clear.g, clear.b, clear.a};
     uint8_t* dst = m_pixels.data();
     const size_t count = static_cast<size_t>(m_width) * m_height;
@@ -271,6 +294,7 @@ void SoftwareRenderer::beginFrame(const Color4B& clear) {
 }
 
 void SoftwareRenderer::endFrame() {
+    flush();
     if (!m_scissorRects.empty()) {
         log("SoftwareRenderer: %zu scissor(s) left pushed at the end of a frame",
             m_scissorRects.size());
@@ -340,7 +364,19 @@ Vec2 SoftwareRenderer::pointToPixel(const Vec2& p) const {
     return {p.x * m_scaleX, (m_designSize.height - p.y) * m_scaleY};
 }
 
+void SoftwareRenderer::setOcclusion(bool on) {
+    flush();
+    m_occlusion = on;
+}
+
+const std::vector<uint8_t>& SoftwareRenderer::getPixels() const {
+    // A read finishes what waits; the pixels are the same as if each quad had been drawn at once.
+    const_cast<SoftwareRenderer*>(this)->flush();
+    return m_pixels;
+}
+
 Color4B SoftwareRenderer::getPixel(int x, int y) const {
+    const_cast<SoftwareRenderer*>(this)->flush();
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color4B(0, 0, 0, 0);
     const uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * m_width + x) * 4;
     return Color4B(p[0], p[1], p[2], p[3]);
@@ -359,6 +395,9 @@ struct SoftwareRenderer::QuadOutline {
     int edgeCount = 0;
 };
 
+/// What of a quad hides what was drawn under it.
+enum class Hides { NOTHING, EVERY_PIXEL, OPAQUE_TEXELS };
+
 /// How each pixel inside the outline gets its colour.
 struct SoftwareRenderer::QuadPaint {
     Sampler sampler;
@@ -366,6 +405,7 @@ struct SoftwareRenderer::QuadPaint {
     bool split = false;  ///< two triangles along the BR-TL diagonal
     Edge diagonal;
     SpanFn spanFn = nullptr;
+    int64_t steps[2][2] = {};  ///< per map: u and v steps along a row, fixed point
     Tint tint;
     bool constant = false;  ///< one colour everywhere: constantSource
     uint64_t constantSource = 0;
@@ -479,27 +519,17 @@ bool SoftwareRenderer::paintTexture(const Texture2D& texture, const Quad& quad,
     return true;
 }
 
-void SoftwareRenderer::fillOutline(const QuadOutline& outline, const QuadPaint& paint) {
-    const ConstantSpanFn constantFn = chooseConstantSpan(m_vectorSpans);
-    // The steps along a row are the same for every row of a map.
-    const int64_t steps[2][2] = {{toFixed(paint.maps[0].ua), toFixed(paint.maps[0].va)},
-                                 {toFixed(paint.maps[1].ua), toFixed(paint.maps[1].va)}};
-    uint8_t* rowBase = m_pixels.data();
-    const size_t stride = static_cast<size_t>(m_width) * 4;
-    auto drawSpan = [&](int j, double yc, int lo, int hi, int map) {
-        if (lo >= hi) return;
-        uint8_t* dst = rowBase + j * stride + static_cast<size_t>(lo) * 4;
-        if (paint.constant) {
-            constantFn(dst, hi - lo, paint.constantSource);
-            return;
-        }
-        const TexMap& m = paint.maps[map];
-        const double xc = lo + 0.5;
-        const int64_t u = toFixed(m.ua * xc + m.ub * yc + m.uc);
-        const int64_t v = toFixed(m.va * xc + m.vb * yc + m.vc);
-        paint.spanFn(dst, hi - lo, u, v, steps[map][0], steps[map][1], paint.sampler, paint.tint);
-    };
+struct SoftwareRenderer::PendingQuad {
+    QuadOutline outline;
+    QuadPaint paint;
+    const Texture2D* texture = nullptr;  ///< held until drawn
+    Hides hides = Hides::NOTHING;
+    size_t spanBegin = 0, spanEnd = 0;
+};
 
+template <typename Piece>
+void SoftwareRenderer::forEachPiece(const QuadOutline& outline, const QuadPaint& paint,
+                                    Piece&& piece) const {
     // Each edge narrows a row to the pixels on its inside, which do not depend on the order of
     // the edges; an upright edge (b == 0) cuts every row at the same place, so its cut is found
     // once.
@@ -522,19 +552,204 @@ void SoftwareRenderer::fillOutline(const QuadOutline& outline, const QuadPaint& 
         for (int e = 0; e < rowEdgeCount && lo < hi; ++e) clipSpan(rowEdges[e], yc, lo, hi);
         if (lo >= hi) continue;
         if (!paint.split) {
-            drawSpan(j, yc, lo, hi, 0);
+            piece(j, yc, lo, hi, 0);
             continue;
         }
         int k = lo;
         const bool firstOnRight = splitSpan(paint.diagonal, yc, lo, hi, k);
         if (firstOnRight) {
-            drawSpan(j, yc, lo, k, 1);
-            drawSpan(j, yc, k, hi, 0);
+            if (lo < k) piece(j, yc, lo, k, 1);
+            if (k < hi) piece(j, yc, k, hi, 0);
         } else {
-            drawSpan(j, yc, lo, k, 0);
-            drawSpan(j, yc, k, hi, 1);
+            if (lo < k) piece(j, yc, lo, k, 0);
+            if (k < hi) piece(j, yc, k, hi, 1);
         }
     }
+}
+
+void SoftwareRenderer::drawSpan(const QuadPaint& paint, const PendingSpan& span) {
+    uint8_t* dst = m_pixels.data() + static_cast<size_t>(span.row) * m_width * 4 +
+                   static_cast<size_t>(span.lo) * 4;
+    const int count = span.hi - span.lo;
+    if (paint.constant) {
+        chooseConstantSpan(m_vectorSpans)(dst, count, paint.constantSource);
+        return;
+    }
+    // The piece's first pixel fixes where sampling starts; a span that begins further in steps
+    // on from there, so it samples exactly as the whole piece would.
+    const TexMap& m = paint.maps[span.map];
+    const double xc = span.base + 0.5, yc = span.row + 0.5;
+    const int64_t du = paint.steps[span.map][0], dv = paint.steps[span.map][1];
+    const int64_t skipped = span.lo - span.base;
+    const int64_t u = toFixed(m.ua * xc + m.ub * yc + m.uc) + skipped * du;
+    const int64_t v = toFixed(m.va * xc + m.vb * yc + m.vc) + skipped * dv;
+    paint.spanFn(dst, count, u, v, du, dv, paint.sampler, paint.tint);
+}
+
+void SoftwareRenderer::fillOutline(const QuadOutline& outline, const QuadPaint& paint) {
+    forEachPiece(outline, paint, [&](int j, double, int lo, int hi, int map) {
+        drawSpan(paint, PendingSpan{j, lo, hi, lo, map});
+    });
+}
+
+void SoftwareRenderer::addCover(int row, int x0, int x1) {
+    // Narrow strips hide little and would crowd out wide ones.
+    constexpr int NARROWEST = 8;
+    if (x1 - x0 < NARROWEST) return;
+    Cover* covers = &m_covers[static_cast<size_t>(row) * COVERS_PER_ROW];
+    const int count = m_coverCounts[row];
+    Cover merged[COVERS_PER_ROW + 1];
+    int n = 0;
+    bool placed = false;
+    for (int i = 0; i < count; ++i) {
+        const Cover& c = covers[i];
+        if (c.x1 < x0) {
+            merged[n++] = c;
+        } else if (c.x0 > x1) {
+            if (!placed) merged[n++] = {x0, x1};
+            placed = true;
+            merged[n++] = c;
+        } else {
+            x0 = std::min(x0, c.x0);
+            x1 = std::max(x1, c.x1);
+        }
+    }
+    if (!placed) merged[n++] = {x0, x1};
+    if (n > COVERS_PER_ROW) {
+        // Forgetting a cover only draws pixels that are painted over later.
+        int narrowest = 0;
+        for (int i = 1; i < n; ++i) {
+            if (merged[i].x1 - merged[i].x0 < merged[narrowest].x1 - merged[narrowest].x0)
+                narrowest = i;
+        }
+        std::copy(merged + narrowest + 1, merged + n, merged + narrowest);
+        --n;
+    }
+    std::copy(merged, merged + n, covers);
+    m_coverCounts[row] = static_cast<uint8_t>(n);
+}
+
+void SoftwareRenderer::coverOpaque(const PendingQuad& quad, int row, double yc, int lo, int hi,
+                                   int map) {
+    if (quad.hides == Hides::EVERY_PIXEL) {
+        addCover(row, lo, hi);
+        return;
+    }
+    const QuadPaint& paint = quad.paint;
+    const int64_t du = paint.steps[map][0];
+    if (paint.steps[map][1] != 0) return;  // texel rows change along the row: not worth it
+    const Sampler& s = paint.sampler;
+    const TexMap& m = paint.maps[map];
+    const double xc = lo + 0.5;
+    const int64_t u0 = toFixed(m.ua * xc + m.ub * yc + m.uc);
+    const int64_t v = toFixed(m.va * xc + m.vb * yc + m.vc);
+    // A filtered sample reads texel rows `above` and the next, the nearest texel one of them;
+    // columns likewise. A pixel hides what is under it when every texel it may read is opaque.
+    const int64_t above = (v - FIXED_ONE / 2) >> 16;
+    const TextureOpacity& opacity = quad.texture->getOpacity();
+    const int r0 = clampTexel(above, s.ty0, s.ty1), r1 = clampTexel(above + 1, s.ty0, s.ty1);
+    // Rows of an upright quad that read the same texel rows hide the same pixels.
+    OpaqueRowCache& cache = m_opaqueRowCache;
+    if (cache.quad == &quad && cache.r0 == r0 && cache.r1 == r1 && cache.lo == lo &&
+        cache.hi == hi && cache.u0 == u0 && cache.map == map) {
+        for (int i = 0; i < cache.count; ++i) addCover(row, cache.covers[i].x0, cache.covers[i].x1);
+        return;
+    }
+    cache.quad = &quad;
+    cache.r0 = r0;
+    cache.r1 = r1;
+    cache.lo = lo;
+    cache.hi = hi;
+    cache.map = map;
+    cache.u0 = u0;
+    cache.count = 0;
+    // An atlas row holds the runs of many pictures: start at the frame's first column.
+    const auto firstInFrame = [&s](const TextureOpacity::Run* begin,
+                                   const TextureOpacity::Run* end) {
+        return std::lower_bound(begin, end, s.tx0,
+                                [](const TextureOpacity::Run& run, int x) { return run.end <= x; });
+    };
+    const TextureOpacity::Run* aEnd = opacity.rowEnd(r0);
+    const TextureOpacity::Run* bEnd = opacity.rowEnd(r1);
+    const TextureOpacity::Run* a = firstInFrame(opacity.rowBegin(r0), aEnd);
+    const TextureOpacity::Run* b = firstInFrame(opacity.rowBegin(r1), bEnd);
+    const int count = hi - lo;
+    while (a != aEnd && b != bEnd && a->begin <= s.tx1 && b->begin <= s.tx1) {
+        const int begin = std::max({a->begin, b->begin, s.tx0});
+        const int end = std::min({a->end, b->end, s.tx1 + 1});
+        if (a->end < b->end) {
+            ++a;
+        } else {
+            ++b;
+        }
+        if (begin >= end) continue;
+        // Pixel lo + k reads the columns of u = u0 + k * du: (u - half) >> 16 and the next,
+        // clamped to the frame. Columns at the frame's edges need no bound.
+        const bool lowerBound = begin > s.tx0, upperBound = end - 1 < s.tx1;
+        const int64_t lowest = (static_cast<int64_t>(begin) << 16) + FIXED_ONE / 2;
+        const int64_t highest = (static_cast<int64_t>(end - 1) << 16) + FIXED_ONE / 2;
+        int64_t k0 = 0, k1 = count;  // lowest <= u < highest for k in [k0, k1)
+        if (du > 0) {
+            if (lowerBound) k0 = ceilDiv(lowest - u0, du);
+            if (upperBound) k1 = ceilDiv(highest - u0, du);
+        } else if (du < 0) {
+            if (lowerBound) k1 = floorDiv(u0 - lowest, -du) + 1;
+            if (upperBound) k0 = floorDiv(u0 - highest, -du) + 1;
+        } else if ((lowerBound && u0 < lowest) || (upperBound && u0 >= highest)) {
+            continue;
+        }
+        k0 = std::max<int64_t>(k0, 0);
+        k1 = std::min<int64_t>(k1, count);
+        if (k0 >= k1) continue;
+        const Cover cover{lo + static_cast<int>(k0), lo + static_cast<int>(k1)};
+        addCover(row, cover.x0, cover.x1);
+        if (cache.count < OpaqueRowCache::MOST) {
+            cache.covers[cache.count++] = cover;
+        } else {
+            cache.quad = nullptr;  // too many to keep
+        }
+    }
+}
+
+void SoftwareRenderer::hidePending(PendingQuad& quad) {
+    quad.spanBegin = m_spans.size();
+    forEachPiece(quad.outline, quad.paint, [&](int j, double yc, int lo, int hi, int map) {
+        const Cover* covers = &m_covers[static_cast<size_t>(j) * COVERS_PER_ROW];
+        const int count = m_coverCounts[j];
+        int x = lo;
+        for (int i = 0; i < count && x < hi; ++i) {
+            const Cover& c = covers[i];
+            if (c.x1 <= x) continue;
+            if (c.x0 >= hi) break;
+            if (c.x0 > x) m_spans.push_back({j, x, c.x0, lo, map});
+            m_pixelsHidden += static_cast<uint64_t>(std::min(c.x1, hi) - std::max(c.x0, x));
+            x = c.x1;
+        }
+        if (x < hi) m_spans.push_back({j, x, hi, lo, map});
+        if (quad.hides != Hides::NOTHING) coverOpaque(quad, j, yc, lo, hi, map);
+    });
+    quad.spanEnd = m_spans.size();
+}
+
+void SoftwareRenderer::flush() {
+    if (m_pending.empty()) return;
+    m_opaqueRowCache.quad = nullptr;
+    // Last to first, each quad keeps the pixels that no later opaque one paints; then first
+    // to last, each draws what it kept.
+    m_spans.clear();
+    std::fill(m_coverCounts.begin(), m_coverCounts.end(), 0);
+    for (size_t i = m_pending.size(); i-- > 0;) hidePending(m_pending[i]);
+    for (const PendingQuad& quad : m_pending) {
+        for (size_t s = quad.spanBegin; s < quad.spanEnd; ++s) drawSpan(quad.paint, m_spans[s]);
+    }
+    dropPending();
+}
+
+void SoftwareRenderer::dropPending() {
+    for (PendingQuad& quad : m_pending) {
+        if (quad.texture) const_cast<Texture2D*>(quad.texture)->release();
+    }
+    m_pending.clear();
 }
 
 void SoftwareRenderer::drawQuad(const Texture2D* texture, const Quad& quad) {
@@ -555,8 +770,33 @@ void SoftwareRenderer::drawQuad(const Texture2D* texture, const Quad& quad) {
         paint.constant = true;
         paint.constantSource = solidSource(quad.color);
     }
-    fillOutline(outline, paint);
+    for (int map = 0; map < 2; ++map) {
+        paint.steps[map][0] = toFixed(paint.maps[map].ua);
+        paint.steps[map][1] = toFixed(paint.maps[map].va);
+    }
     ++m_quadsDrawn;
+    if (!m_occlusion) {
+        fillOutline(outline, paint);
+        return;
+    }
+    m_pending.emplace_back();
+    PendingQuad& pending = m_pending.back();
+    pending.outline = outline;
+    pending.paint = paint;
+    // Small quads (letters, icons) hide too little to pay for working out what they hide.
+    const bool large =
+        outline.x1 - outline.x0 >= LARGE_SIDE && outline.y1 - outline.y0 >= LARGE_SIDE;
+    if (!large) {
+        pending.hides = Hides::NOTHING;
+    } else if (paint.constant) {
+        pending.hides = (paint.constantSource >> 48) >= 255 ? Hides::EVERY_PIXEL : Hides::NOTHING;
+    } else {
+        pending.hides = paint.tint.a == 255 ? Hides::OPAQUE_TEXELS : Hides::NOTHING;
+    }
+    if (texture) {
+        pending.texture = texture;
+        const_cast<Texture2D*>(texture)->retain();
+    }
 }
 
 }  // namespace pollen

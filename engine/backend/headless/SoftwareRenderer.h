@@ -2,6 +2,10 @@
 /// Draws into an RGBA8 pixel buffer in memory (straight alpha, rows from the top): the
 /// headless backend's renderer for screenshots and off-screen targets. Design points map to
 /// pixels by a scale per axis, design origin bottom left, pixel origin top left.
+///
+/// Quads wait until the frame ends or its pixels are read: drawn then, each skips the pixels
+/// that a later quad covers with opaque texels, which gives the same bytes as drawing every
+/// quad whole, in order.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +32,9 @@ public:
 
     /// The factory that RenderTexture uses.
     static std::unique_ptr<OffscreenRenderer> createOffscreen(int w, int h, Size designSize);
+    ~SoftwareRenderer() override;
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
 
     // --- Renderer -------------------------------------------------------------------------
     void beginFrame(const Color4B& clear) override;
@@ -40,7 +47,7 @@ public:
     // --- Result ---------------------------------------------------------------------------
     int getPixelsWide() const override { return m_width; }
     int getPixelsHigh() const override { return m_height; }
-    const std::vector<uint8_t>& getPixels() const override { return m_pixels; }
+    const std::vector<uint8_t>& getPixels() const override;
     /// Pixel (x, y) from the top left; transparent black outside the buffer.
     Color4B getPixel(int x, int y) const;
     /// The pixel that covers a design point.
@@ -59,10 +66,15 @@ public:
     /// panel) is drawn as a solid of that colour (the default). Off, it is sampled like any
     /// other: exactly the same pixels, more slowly.
     void setPlainPictureShortcut(bool on) { m_plainPictureShortcut = on; }
+    /// Skipping what later opaque quads hide (the default). Off, every quad is drawn whole
+    /// as it arrives: exactly the same pixels, more slowly.
+    void setOcclusion(bool on);
 
     /// Quads drawn and quads skipped (outside the clip, invisible or bad) since beginFrame.
     unsigned int getQuadsDrawn() const { return m_quadsDrawn; }
     unsigned int getQuadsSkipped() const { return m_quadsSkipped; }
+    /// Pixels of drawn quads left out because a later quad hid them, since beginFrame.
+    uint64_t getPixelsHidden() const { return m_pixelsHidden; }
 
 private:
     /// Pixels whose centres lie in [x0, x1) × [y0, y1).
@@ -73,6 +85,27 @@ private:
 
     struct QuadOutline;
     struct QuadPaint;
+    struct PendingQuad;
+    /// A piece of a quad's row still to draw: pixels [lo, hi) of `row`, sampled as the row's
+    /// piece that starts at `base` would sample them.
+    struct PendingSpan {
+        int32_t row, lo, hi, base;
+        int32_t map;
+    };
+    /// Pixels [x0, x1) of a row that later opaque quads paint.
+    struct Cover {
+        int32_t x0, x1;
+    };
+    static constexpr int COVERS_PER_ROW = 8;
+    /// The opaque pixels found for the last row a quad covered, and what they depend on.
+    struct OpaqueRowCache {
+        static constexpr int MOST = 8;
+        const PendingQuad* quad = nullptr;
+        int r0 = 0, r1 = 0, lo = 0, hi = 0, map = 0;
+        int64_t u0 = 0;
+        int count = 0;
+        Cover covers[MOST];
+    };
 
     PixelRect toPixelRect(const Rect& worldRect) const;
     const PixelRect& clip() const;
@@ -82,7 +115,18 @@ private:
     /// False for a texture without pixels or a picture squashed to nothing.
     bool paintTexture(const Texture2D& texture, const Quad& quad, const QuadOutline& outline,
                       QuadPaint& paint);
+    /// Calls `piece(row, yc, lo, hi, map)` for each run of pixels inside the outline.
+    template <typename Piece>
+    void forEachPiece(const QuadOutline& outline, const QuadPaint& paint, Piece&& piece) const;
     void fillOutline(const QuadOutline& outline, const QuadPaint& paint);
+    void drawSpan(const QuadPaint& paint, const PendingSpan& span);
+    /// Draws the waiting quads, each without what later ones hide.
+    void flush();
+    void dropPending();
+    void hidePending(PendingQuad& quad);
+    /// Adds the pixels of [lo, hi) in `row` where the quad paints opaque texels to the cover.
+    void coverOpaque(const PendingQuad& quad, int row, double yc, int lo, int hi, int map);
+    void addCover(int row, int x0, int x1);
 
     int m_width = 0;
     int m_height = 0;
@@ -92,7 +136,14 @@ private:
     Filter m_filter = Filter::FILTER_AUTO;
     bool m_vectorSpans = true;
     bool m_plainPictureShortcut = true;
+    bool m_occlusion = true;
     std::vector<uint8_t> m_pixels;
+
+    std::vector<PendingQuad> m_pending;
+    std::vector<PendingSpan> m_spans;
+    std::vector<Cover> m_covers;         ///< COVERS_PER_ROW per row, sorted, apart
+    std::vector<uint8_t> m_coverCounts;  ///< per row
+    OpaqueRowCache m_opaqueRowCache;
 
     std::vector<Rect> m_scissorRects;        ///< intersected, world space
     std::vector<PixelRect> m_scissorPixels;  ///< the same, in pixels
@@ -100,6 +151,7 @@ private:
 
     unsigned int m_quadsDrawn = 0;
     unsigned int m_quadsSkipped = 0;
+    uint64_t m_pixelsHidden = 0;
     bool m_loggedBadInput = false;
 };
 
