@@ -318,14 +318,15 @@ TEST(SoftwareRenderer, ReadingMidFrameShowsWhatIsDrawnSoFarAndLaterQuadsStillDra
 }
 
 /// A red square under a 24 × 16 pixel quad drawn over its middle at zoom 2: how many of the red
-/// pixels the renderer leaves out. A pixel is hidden only where every texel the top quad may read
-/// there, filtered or nearest, is opaque and the quad is not faded.
+/// pixels the renderer leaves out. A pixel is hidden only where every texel the top quad reads
+/// there (its nearest, or the four around it when filtered) is opaque and the quad is not faded.
 struct HidingCase {
     const char* name;
     bool textured;
     std::vector<std::vector<Color4B>> texels;  ///< top quad's picture, 12 × 8
     Color4B tint;
     uint64_t hidden;
+    SoftwareRenderer::Filter filter = SoftwareRenderer::Filter::FILTER_AUTO;
 };
 
 std::vector<std::vector<Color4B>> picture(const Color4B& left, const Color4B& rest) {
@@ -342,6 +343,7 @@ TEST_P(SoftwareRendererHiding, LaterOpaqueQuadsHideThePixelsUnderThem) {
     for (bool occlusion : {true, false}) {
         SoftwareRenderer r(Size(16, 16), 2.f);
         r.setOcclusion(occlusion);
+        r.setFilter(c.filter);
         r.beginFrame(BLACK);
         r.drawQuad(nullptr, rectQuad(Rect(0, 0, 16, 16), RED));
         r.drawQuad(c.textured ? tex.get() : nullptr, rectQuad(Rect(2, 4, 12, 8), c.tint));
@@ -361,11 +363,13 @@ INSTANTIATE_TEST_SUITE_P(
         HidingCase{"tinted_opaque_picture", true, picture(GREEN, GREEN), Color4B(90, 20, 200, 255),
                    384},
         HidingCase{"faded_picture", true, picture(GREEN, GREEN), Color4B(255, 255, 255, 200), 0},
-        // The first column is see-through; the pixel after its two is hidden only if filtered
-        // samples there could not reach it.
-        HidingCase{"see_through_column", true, picture(CLEAR_TEXEL, GREEN), WHITE, 21 * 16},
+        // The first column is see-through: its two pixels show what is under them, and a
+        // filtered sample reaches it from the next pixel too.
+        HidingCase{"see_through_column", true, picture(CLEAR_TEXEL, GREEN), WHITE, 22 * 16},
         HidingCase{"half_see_through_column", true, picture(Color4B(0, 255, 0, 254), GREEN), WHITE,
-                   21 * 16}),
+                   22 * 16},
+        HidingCase{"see_through_column_filtered", true, picture(CLEAR_TEXEL, GREEN), WHITE, 21 * 16,
+                   SoftwareRenderer::Filter::FILTER_BILINEAR}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Shapes and seams ---------------------------------------------------------------------------

@@ -407,6 +407,7 @@ struct SoftwareRenderer::QuadPaint {
     SpanFn spanFn = nullptr;
     int64_t steps[2][2] = {};  ///< per map: u and v steps along a row, fixed point
     Tint tint;
+    bool filtered = false;  ///< bilinear: each pixel reads four texels, else its nearest one
     bool constant = false;  ///< one colour everywhere: constantSource
     uint64_t constantSource = 0;
 };
@@ -505,6 +506,7 @@ bool SoftwareRenderer::paintTexture(const Texture2D& texture, const Quad& quad,
                           : white             ? TintKind::TINT_ALPHA
                                               : TintKind::TINT_COLOR;
     paint.spanFn = chooseSpan(kind, bilinear, m_vectorSpans);
+    paint.filtered = bilinear;
 
     // Worth a look only where the picture is much smaller than its place on screen.
     const int64_t texels =
@@ -643,11 +645,14 @@ void SoftwareRenderer::coverOpaque(const PendingQuad& quad, int row, double yc, 
     const double xc = lo + 0.5;
     const int64_t u0 = toFixed(m.ua * xc + m.ub * yc + m.uc);
     const int64_t v = toFixed(m.va * xc + m.vb * yc + m.vc);
-    // A filtered sample reads texel rows `above` and the next, the nearest texel one of them;
-    // columns likewise. A pixel hides what is under it when every texel it may read is opaque.
-    const int64_t above = (v - FIXED_ONE / 2) >> 16;
+    // A filtered sample at (u, v) reads the texel rows and columns around (u - half,
+    // v - half) and the next ones, a nearest sample the texel at (u, v) alone, clamped to the
+    // frame. A pixel hides what is under it when every texel it reads is opaque.
+    const int64_t half = paint.filtered ? FIXED_ONE / 2 : 0;
+    const int reach = paint.filtered ? 1 : 0;
+    const int64_t top = (v - half) >> 16;
     const TextureOpacity& opacity = quad.texture->getOpacity();
-    const int r0 = clampTexel(above, s.ty0, s.ty1), r1 = clampTexel(above + 1, s.ty0, s.ty1);
+    const int r0 = clampTexel(top, s.ty0, s.ty1), r1 = clampTexel(top + reach, s.ty0, s.ty1);
     // Rows of an upright quad that read the same texel rows hide the same pixels.
     OpaqueRowCache& cache = m_opaqueRowCache;
     if (cache.quad == &quad && cache.r0 == r0 && cache.r1 == r1 && cache.lo == lo &&
@@ -674,20 +679,27 @@ void SoftwareRenderer::coverOpaque(const PendingQuad& quad, int row, double yc, 
     const TextureOpacity::Run* a = firstInFrame(opacity.rowBegin(r0), aEnd);
     const TextureOpacity::Run* b = firstInFrame(opacity.rowBegin(r1), bEnd);
     const int count = hi - lo;
-    while (a != aEnd && b != bEnd && a->begin <= s.tx1 && b->begin <= s.tx1) {
-        const int begin = std::max({a->begin, b->begin, s.tx0});
-        const int end = std::min({a->end, b->end, s.tx1 + 1});
-        if (a->end < b->end) {
+    const bool oneRow = r0 == r1;
+    while (a != aEnd && a->begin <= s.tx1 && (oneRow || (b != bEnd && b->begin <= s.tx1))) {
+        // Texels [begin, end) are opaque in both rows.
+        int begin = std::max(a->begin, s.tx0), end = std::min(a->end, s.tx1 + 1);
+        if (oneRow) {
             ++a;
         } else {
-            ++b;
+            begin = std::max(begin, b->begin);
+            end = std::min(end, b->end);
+            if (a->end < b->end) {
+                ++a;
+            } else {
+                ++b;
+            }
         }
         if (begin >= end) continue;
-        // Pixel lo + k reads the columns of u = u0 + k * du: (u - half) >> 16 and the next,
-        // clamped to the frame. Columns at the frame's edges need no bound.
+        // Pixel lo + k reads the columns from (u - half) >> 16 to `reach` further, where
+        // u = u0 + k * du. Columns at the frame's edges need no bound.
         const bool lowerBound = begin > s.tx0, upperBound = end - 1 < s.tx1;
-        const int64_t lowest = (static_cast<int64_t>(begin) << 16) + FIXED_ONE / 2;
-        const int64_t highest = (static_cast<int64_t>(end - 1) << 16) + FIXED_ONE / 2;
+        const int64_t lowest = (static_cast<int64_t>(begin) << 16) + half;
+        const int64_t highest = (static_cast<int64_t>(end - reach) << 16) + half;
         int64_t k0 = 0, k1 = count;  // lowest <= u < highest for k in [k0, k1)
         if (du > 0) {
             if (lowerBound) k0 = ceilDiv(lowest - u0, du);
