@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +290,25 @@ bool findProgram(benchmark::State& state, std::string& program) {
     return false;
 }
 
+/// Times each iteration's launch to the title's first frame (to the game's with `intoGame`),
+/// then launches PEAK_LAUNCHES more for their peak memory; `launch(measurePeak)` starts one.
+void timeLaunches(benchmark::State& state, const std::function<LaunchResult(bool)>& launch,
+                  bool intoGame) {
+    Launches launches;
+    for (auto _ : state) {
+        const LaunchResult r = launch(false);
+        if (!r.ok || (intoGame && r.toGameMs <= 0)) {
+            state.SkipWithError(intoGame ? "the launch failed or drew no game"
+                                         : "the launch failed or drew no title");
+            break;
+        }
+        state.SetIterationTime((intoGame ? r.toGameMs : r.toTitleMs) / 1000.0);
+        launches.add(r);
+    }
+    for (int i = 0; i < PEAK_LAUNCHES; ++i) launches.addPeak(launch(true));
+    launches.report(state, intoGame);
+}
+
 void BM_LaunchToTitle(benchmark::State& state) {
     std::string program;
     if (!findProgram(state, program)) return;
@@ -302,18 +322,7 @@ void BM_LaunchToTitle(benchmark::State& state) {
         std::filesystem::create_directories(dir);
         return launchBuzzkin(program, script, dir, measurePeak);
     };
-    Launches launches;
-    for (auto _ : state) {
-        const LaunchResult r = launch(false);
-        if (!r.ok) {
-            state.SkipWithError("the launch failed or drew no title");
-            break;
-        }
-        state.SetIterationTime(r.toTitleMs / 1000.0);
-        launches.add(r);
-    }
-    for (int i = 0; i < PEAK_LAUNCHES; ++i) launches.addPeak(launch(true));
-    launches.report(state, false);
+    timeLaunches(state, launch, false);
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_LaunchToTitle)
@@ -345,18 +354,7 @@ void BM_LaunchIntoGameAfter30Days(benchmark::State& state) {
         std::filesystem::copy(saved, dir, std::filesystem::copy_options::recursive);
         return launchBuzzkin(program, script, dir, measurePeak);
     };
-    Launches launches;
-    for (auto _ : state) {
-        const LaunchResult r = launch(false);
-        if (!r.ok || r.toGameMs <= 0) {
-            state.SkipWithError("the launch failed or drew no game");
-            break;
-        }
-        state.SetIterationTime(r.toGameMs / 1000.0);
-        launches.add(r);
-    }
-    for (int i = 0; i < PEAK_LAUNCHES; ++i) launches.addPeak(launch(true));
-    launches.report(state, true);
+    timeLaunches(state, launch, true);
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_LaunchIntoGameAfter30Days)

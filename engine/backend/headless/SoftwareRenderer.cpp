@@ -600,16 +600,6 @@ void SoftwareRenderer::addCover(int row, int x0, int x1) {
     if (x1 - x0 < NARROWEST) return;
     Cover* covers = &m_covers[static_cast<size_t>(row) * COVERS_PER_ROW];
     const int count = m_coverCounts[row];
-    // The usual cases: the row's first cover, or one already covered (the rows of a quad
-    // drawn over another of the same shape).
-    if (count == 0) {
-        covers[0] = {x0, x1};
-        m_coverCounts[row] = 1;
-        return;
-    }
-    for (int i = 0; i < count && covers[i].x0 <= x0; ++i) {
-        if (x1 <= covers[i].x1) return;
-    }
     Cover merged[COVERS_PER_ROW + 1];
     int n = 0;
     bool placed = false;
