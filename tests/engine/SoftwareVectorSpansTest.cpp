@@ -23,11 +23,11 @@ namespace {
 constexpr int TEX_W = 41, TEX_H = 29;
 
 /// Runs of transparent, opaque and partly transparent texels, as trimmed sprites have.
-RefPtr<Texture2D> makeMixedTexture(std::mt19937& rng) {
+RefPtr<Texture2D> makeMixedTexture(std::mt19937& rng, int width = TEX_W, int height = TEX_H) {
     std::vector<uint8_t> px;
     std::uniform_int_distribution<int> byte(0, 255), kind(0, 2), run(1, 9);
     int left = 0, alphaKind = 0;
-    for (int i = 0; i < TEX_W * TEX_H; ++i) {
+    for (int i = 0; i < width * height; ++i) {
         if (left-- <= 0) {
             left = run(rng);
             alphaKind = kind(rng);
@@ -37,7 +37,7 @@ RefPtr<Texture2D> makeMixedTexture(std::mt19937& rng) {
                              static_cast<uint8_t>(byte(rng)), static_cast<uint8_t>(a)});
     }
     auto* texture = new Texture2D();
-    texture->init(TEX_W, TEX_H, std::move(px));
+    texture->init(width, height, std::move(px));
     RefPtr<Texture2D> held(texture);
     texture->release();
     return held;
@@ -210,6 +210,7 @@ const SpanCase SPAN_CASES[] = {
     SpanCase{"doubled_mirrored", 2.f, 0.f, true, WHITE, AUTO, OPAQUE_CLEAR},
     SpanCase{"tripled", 3.f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
     SpanCase{"fractional_scale", 1.37f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
+    SpanCase{"fractional_mirrored", 1.37f, 0.f, true, WHITE, AUTO, OPAQUE_CLEAR},
     SpanCase{"scaled_down", 0.6f, 0.f, false, WHITE, AUTO, OPAQUE_CLEAR},
     SpanCase{"quarter_turn", 2.f, 90.f, false, WHITE, AUTO, OPAQUE_CLEAR},
     SpanCase{"turned", 1.5f, 30.f, false, WHITE, AUTO, OPAQUE_CLEAR},
@@ -232,6 +233,36 @@ const SpanCase SPAN_CASES[] = {
              Content::SOLID}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoftwareVectorSpans, ::testing::ValuesIn(SPAN_CASES), caseName);
+
+// Filtered rows of a frame wider than the vector spans keep in one table sample each pixel's
+// columns instead; the bytes must not change.
+TEST(SoftwareVectorSpansWideFrame, FilteredRowsDrawTheSameBytesAsTheScalarSpans) {
+    if (!SoftwareRenderer(Size(1, 1), 1.f).hasVectorSpans()) {
+        GTEST_SKIP() << "this processor draws with the scalar spans only";
+    }
+    constexpr int WIDE = 700, HIGH = 6;
+    const auto draw = [](bool vector) {
+        std::mt19937 rng(7);
+        RefPtr<Texture2D> texture = makeMixedTexture(rng, WIDE, HIGH);
+        SoftwareRenderer r(Size(64, 48), 2.f);
+        r.setVectorSpans(vector);
+        r.beginFrame(OPAQUE_CLEAR);
+        // The whole frame, 1.37 pixels a texel, shifted left so each quad shows another part.
+        for (int i = 0; i < 6; ++i) {
+            const float w = WIDE * 1.37f / 2.f, h = HIGH * 1.37f / 2.f;
+            const float x = -37.3f * i, y = 7.1f * i;
+            Quad q;
+            q.color = i % 2 ? Color4B(200, 100, 50, 180) : WHITE;
+            q.corners[0] = {{x, y}, 0.f, 1.f};
+            q.corners[1] = {{x + w, y}, 1.f, 1.f};
+            q.corners[2] = {{x, y + h}, 0.f, 0.f};
+            q.corners[3] = {{x + w, y + h}, 1.f, 0.f};
+            r.drawQuad(texture.get(), q);
+        }
+        return r.getPixels();
+    };
+    expectSameBytes(draw(false), draw(true), 7);
+}
 
 /// Pictures of one colour are drawn as that colour: the bytes must be those of sampling them.
 class SoftwarePlainPictures : public ::testing::TestWithParam<SpanCase> {};

@@ -38,6 +38,10 @@ POLLEN_SIMD Pixels4 doubleHigh(Pixels4 x) {
     const uint32x4_t w = vreinterpretq_u32_u8(x);
     return vreinterpretq_u8_u32(vzipq_u32(w, w).val[1]);
 }
+/// Two neighbouring texels at a, then two at b: a0 a1 b0 b1.
+POLLEN_SIMD Pixels4 loadTwoPairs(const uint8_t* a, const uint8_t* b) {
+    return vcombine_u8(vld1_u8(a), vld1_u8(b));
+}
 /// Two neighbouring texels at a and two at b, as a0 b0 a1 b1.
 POLLEN_SIMD Pixels4 loadPairs(const uint8_t* a, const uint8_t* b) {
     const uint32x2x2_t zipped =
@@ -92,6 +96,16 @@ POLLEN_SIMD Lanes2 doubleSecond(Lanes2 x) {
 POLLEN_SIMD void storePair(uint64_t* out, Lanes2 x) {
     vst1q_u64(out, vreinterpretq_u64_u16(x));
 }
+POLLEN_SIMD Lanes2 loadPair(const uint64_t* in) {
+    return vreinterpretq_u16_u64(vld1q_u64(in));
+}
+/// The first pixels of x and y, or their second ones.
+POLLEN_SIMD Lanes2 firstOfEach(Lanes2 x, Lanes2 y) {
+    return vcombine_u16(vget_low_u16(x), vget_low_u16(y));
+}
+POLLEN_SIMD Lanes2 secondOfEach(Lanes2 x, Lanes2 y) {
+    return vcombine_u16(vget_high_u16(x), vget_high_u16(y));
+}
 POLLEN_SIMD Lanes2 splat(uint16_t value) {
     return vdupq_n_u16(value);
 }
@@ -125,6 +139,50 @@ POLLEN_SIMD Lanes2 broadcastAlpha(Lanes2 x) {
 POLLEN_SIMD Lanes2 mergeAlpha(Lanes2 rgb, Lanes2 alpha) {
     const uint16_t mask[8] = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
     return vbslq_u16(vld1q_u16(mask), alpha, rgb);
+}
+
+// Four signed 32-bit numbers: sample points of four pixels.
+using Ints4 = int32x4_t;
+
+POLLEN_SIMD Ints4 ints4(int32_t a, int32_t b, int32_t c, int32_t d) {
+    const int32_t v[4] = {a, b, c, d};
+    return vld1q_s32(v);
+}
+POLLEN_SIMD Ints4 splatInt(int32_t a) {
+    return vdupq_n_s32(a);
+}
+POLLEN_SIMD Ints4 addInts(Ints4 x, Ints4 y) {
+    return vaddq_s32(x, y);
+}
+/// x >> 16, rounding down: the whole texels.
+POLLEN_SIMD Ints4 wholeTexels(Ints4 x) {
+    return vshrq_n_s32(x, 16);
+}
+/// Bits 8..15 of x: the 8-bit filter weight of a fixed-point position.
+POLLEN_SIMD Ints4 texelFraction(Ints4 x) {
+    return vandq_s32(vshrq_n_s32(x, 8), vdupq_n_s32(255));
+}
+/// Whether lo <= x < hi in every lane.
+POLLEN_SIMD bool allWithin(Ints4 x, int32_t lo, int32_t hi) {
+    const uint32x4_t in = vandq_u32(vcgeq_s32(x, vdupq_n_s32(lo)), vcltq_s32(x, vdupq_n_s32(hi)));
+    const uint64x2_t both = vreinterpretq_u64_u32(in);
+    return (vgetq_lane_u64(both, 0) & vgetq_lane_u64(both, 1)) == UINT64_MAX;
+}
+/// y * width + x for x and y in 0..16383 and width up to 16384.
+POLLEN_SIMD Ints4 texelIndex(Ints4 x, Ints4 y, int32_t width) {
+    return vmlaq_s32(x, y, vdupq_n_s32(width));
+}
+POLLEN_SIMD void storeInts(int32_t* out, Ints4 x) {
+    vst1q_s32(out, x);
+}
+/// Lanes 0 and 1 (0..255) of x, each in its pixel's four lanes; then lanes 2 and 3.
+POLLEN_SIMD Lanes2 spreadFirstTwo(Ints4 x) {
+    const uint16x4_t n = vmovn_u32(vreinterpretq_u32_s32(x));
+    return vcombine_u16(vdup_lane_u16(n, 0), vdup_lane_u16(n, 1));
+}
+POLLEN_SIMD Lanes2 spreadLastTwo(Ints4 x) {
+    const uint16x4_t n = vmovn_u32(vreinterpretq_u32_s32(x));
+    return vcombine_u16(vdup_lane_u16(n, 2), vdup_lane_u16(n, 3));
 }
 
 }  // namespace simd

@@ -36,6 +36,11 @@ POLLEN_SIMD Pixels4 doubleLow(Pixels4 x) {
 POLLEN_SIMD Pixels4 doubleHigh(Pixels4 x) {
     return _mm_unpackhi_epi32(x, x);
 }
+/// Two neighbouring texels at a, then two at b: a0 a1 b0 b1.
+POLLEN_SIMD Pixels4 loadTwoPairs(const uint8_t* a, const uint8_t* b) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+}
 /// Two neighbouring texels at a and two at b, as a0 b0 a1 b1.
 POLLEN_SIMD Pixels4 loadPairs(const uint8_t* a, const uint8_t* b) {
     const __m128i both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
@@ -87,6 +92,16 @@ POLLEN_SIMD Lanes2 doubleSecond(Lanes2 x) {
 POLLEN_SIMD void storePair(uint64_t* out, Lanes2 x) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
 }
+POLLEN_SIMD Lanes2 loadPair(const uint64_t* in) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+}
+/// The first pixels of x and y, or their second ones.
+POLLEN_SIMD Lanes2 firstOfEach(Lanes2 x, Lanes2 y) {
+    return _mm_unpacklo_epi64(x, y);
+}
+POLLEN_SIMD Lanes2 secondOfEach(Lanes2 x, Lanes2 y) {
+    return _mm_unpackhi_epi64(x, y);
+}
 POLLEN_SIMD Lanes2 splat(uint16_t value) {
     return _mm_set1_epi16(static_cast<short>(value));
 }
@@ -122,6 +137,51 @@ POLLEN_SIMD Lanes2 broadcastAlpha(Lanes2 x) {
 POLLEN_SIMD Lanes2 mergeAlpha(Lanes2 rgb, Lanes2 alpha) {
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     return _mm_or_si128(_mm_andnot_si128(alphaLanes, rgb), _mm_and_si128(alphaLanes, alpha));
+}
+
+// Four signed 32-bit numbers: sample points of four pixels.
+using Ints4 = __m128i;
+
+POLLEN_SIMD Ints4 ints4(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return _mm_set_epi32(d, c, b, a);
+}
+POLLEN_SIMD Ints4 splatInt(int32_t a) {
+    return _mm_set1_epi32(a);
+}
+POLLEN_SIMD Ints4 addInts(Ints4 x, Ints4 y) {
+    return _mm_add_epi32(x, y);
+}
+/// x >> 16, rounding down: the whole texels.
+POLLEN_SIMD Ints4 wholeTexels(Ints4 x) {
+    return _mm_srai_epi32(x, 16);
+}
+/// Bits 8..15 of x: the 8-bit filter weight of a fixed-point position.
+POLLEN_SIMD Ints4 texelFraction(Ints4 x) {
+    return _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(255));
+}
+/// Whether lo <= x < hi in every lane.
+POLLEN_SIMD bool allWithin(Ints4 x, int32_t lo, int32_t hi) {
+    const __m128i in = _mm_and_si128(_mm_cmpgt_epi32(x, _mm_set1_epi32(lo - 1)),
+                                     _mm_cmpgt_epi32(_mm_set1_epi32(hi), x));
+    return _mm_movemask_epi8(in) == 0xFFFF;
+}
+/// y * width + x for x and y in 0..16383 and width up to 16384.
+POLLEN_SIMD Ints4 texelIndex(Ints4 x, Ints4 y, int32_t width) {
+    // Each lane as the 16-bit pair (x, y) times (1, width), summed.
+    return _mm_madd_epi16(_mm_or_si128(x, _mm_slli_epi32(y, 16)),
+                          _mm_set1_epi32(1 | (width << 16)));
+}
+POLLEN_SIMD void storeInts(int32_t* out, Ints4 x) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+}
+/// Lanes 0 and 1 (0..255) of x, each in its pixel's four lanes; then lanes 2 and 3.
+POLLEN_SIMD Lanes2 spreadFirstTwo(Ints4 x) {
+    const __m128i doubled = _mm_unpacklo_epi16(_mm_packs_epi32(x, x), _mm_packs_epi32(x, x));
+    return _mm_unpacklo_epi32(doubled, doubled);
+}
+POLLEN_SIMD Lanes2 spreadLastTwo(Ints4 x) {
+    const __m128i doubled = _mm_unpacklo_epi16(_mm_packs_epi32(x, x), _mm_packs_epi32(x, x));
+    return _mm_unpackhi_epi32(doubled, doubled);
 }
 
 }  // namespace simd

@@ -124,14 +124,30 @@ POLLEN_FORCE_INLINE bool hasAllNeighbours(const Sampler& s, const BilinearPoint&
     return p.x >= s.tx0 && p.x < s.tx1 && p.y >= s.ty0 && p.y < s.ty1;
 }
 
-/// sampleBilinear at two points, as two premultiplied pixels; `seen` tells whether any of
-/// their eight texels is not transparent (when none is, both pixels are 0). Premultiplying an
-/// opaque texel changes nothing, so the scalar shortcut for opaque neighbourhoods needs no
-/// twin here.
+/// Two pixels' four texels each (`top`: a's and b's left texels, then their right ones; the
+/// same for `bottom`) filtered by the weights in their lanes, as two premultiplied pixels;
+/// `seen` tells whether any of the eight texels is not transparent (when none is, both pixels
+/// are 0). Premultiplying an opaque texel changes nothing, so the scalar shortcut for opaque
+/// neighbourhoods needs no twin here.
+POLLEN_FORCE_INLINE Lanes2 filter2(Pixels4 top, Pixels4 bottom, Lanes2 fx, Lanes2 fy, bool& seen) {
+    seen = !(simd::allAlphaZero(top) && simd::allAlphaZero(bottom));
+    if (!seen) return simd::splat(0);
+    Lanes2 topLeft = simd::widenLow(top), topRight = simd::widenHigh(top);
+    Lanes2 bottomLeft = simd::widenLow(bottom), bottomRight = simd::widenHigh(bottom);
+    if (!simd::allAlphaOpaque(top) || !simd::allAlphaOpaque(bottom)) {
+        topLeft = premultiply2(topLeft);
+        topRight = premultiply2(topRight);
+        bottomLeft = premultiply2(bottomLeft);
+        bottomRight = premultiply2(bottomRight);
+    }
+    return lerp2(lerp2(topLeft, topRight, fx), lerp2(bottomLeft, bottomRight, fx), fy);
+}
+
+/// sampleBilinear at two points, as two premultiplied pixels; `seen` as filter2's.
 POLLEN_FORCE_INLINE Lanes2 sampleBilinear2(const Sampler& s, int64_t ua, int64_t va, int64_t ub,
                                            int64_t vb, bool& seen) {
     const BilinearPoint a = bilinearPoint(ua, va), b = bilinearPoint(ub, vb);
-    Pixels4 top, bottom;  // a's and b's left texels, then their right ones
+    Pixels4 top, bottom;
     if (hasAllNeighbours(s, a) && hasAllNeighbours(s, b)) {
         // Inside the frame the left and right texels are neighbours in memory.
         const size_t stride = static_cast<size_t>(s.width) * 4;
@@ -149,18 +165,178 @@ POLLEN_FORCE_INLINE Lanes2 sampleBilinear2(const Sampler& s, int64_t ua, int64_t
         bottom = simd::words4(s.texel(ax0, ay1), s.texel(bx0, by1), s.texel(ax1, ay1),
                               s.texel(bx1, by1));
     }
-    seen = !(simd::allAlphaZero(top) && simd::allAlphaZero(bottom));
-    if (!seen) return simd::splat(0);
-    Lanes2 topLeft = simd::widenLow(top), topRight = simd::widenHigh(top);
-    Lanes2 bottomLeft = simd::widenLow(bottom), bottomRight = simd::widenHigh(bottom);
-    if (!simd::allAlphaOpaque(top) || !simd::allAlphaOpaque(bottom)) {
-        topLeft = premultiply2(topLeft);
-        topRight = premultiply2(topRight);
-        bottomLeft = premultiply2(bottomLeft);
-        bottomRight = premultiply2(bottomRight);
+    return filter2(top, bottom, simd::splat2(a.fx, b.fx), simd::splat2(a.fy, b.fy), seen);
+}
+
+/// Whether a + k * d stays well inside 32 bits for k in [0, count].
+inline bool fitsInts(int64_t a, int64_t d, int count) {
+    constexpr int64_t MOST = int64_t{1} << 30;
+    const int64_t b = a + count * d;
+    return a > -MOST && a < MOST && b > -MOST && b < MOST;
+}
+
+/// The filtered span of a turned quad, four pixels a step: their sample points are worked out
+/// side by side in 32-bit lanes, and where all four read texels inside the frame (no clamping)
+/// their neighbourhoods are loaded directly. Other steps, the last one to three pixels and
+/// sample points too far out for 32 bits sample as sampleBilinear2.
+template <TintKind TINT>
+void turnedFilteredSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du, int64_t dv,
+                              const Sampler& s, const VectorTint& vt) {
+    const int64_t half = FIXED_ONE / 2;
+    const bool inLanes = fitsInts(u - half, du, count + 4) && fitsInts(v - half, dv, count + 4);
+    const auto lane = [](int64_t x) { return static_cast<int32_t>(x); };
+    simd::Ints4 us = simd::ints4(lane(u - half), lane(u - half + du), lane(u - half + 2 * du),
+                                 lane(u - half + 3 * du));
+    simd::Ints4 vs = simd::ints4(lane(v - half), lane(v - half + dv), lane(v - half + 2 * dv),
+                                 lane(v - half + 3 * dv));
+    const simd::Ints4 stepU = simd::splatInt(lane(4 * du)), stepV = simd::splatInt(lane(4 * dv));
+    const size_t stride = static_cast<size_t>(s.width) * 4;
+    int n = 0;
+    for (; n + 4 <= count; n += 4, u += 4 * du, v += 4 * dv, us = simd::addInts(us, stepU),
+                                                             vs = simd::addInts(vs, stepV)) {
+        const simd::Ints4 xs = simd::wholeTexels(us), ys = simd::wholeTexels(vs);
+        bool seen01, seen23;
+        Lanes2 p01, p23;
+        if (inLanes && simd::allWithin(xs, s.tx0, s.tx1) && simd::allWithin(ys, s.ty0, s.ty1)) {
+            int32_t at[4];
+            simd::storeInts(at, simd::texelIndex(xs, ys, s.width));
+            const uint8_t* p0 = s.pixels + static_cast<size_t>(at[0]) * 4;
+            const uint8_t* p1 = s.pixels + static_cast<size_t>(at[1]) * 4;
+            const uint8_t* p2 = s.pixels + static_cast<size_t>(at[2]) * 4;
+            const uint8_t* p3 = s.pixels + static_cast<size_t>(at[3]) * 4;
+            const simd::Ints4 fx = simd::texelFraction(us), fy = simd::texelFraction(vs);
+            p01 = filter2(simd::loadPairs(p0, p1), simd::loadPairs(p0 + stride, p1 + stride),
+                          simd::spreadFirstTwo(fx), simd::spreadFirstTwo(fy), seen01);
+            p23 = filter2(simd::loadPairs(p2, p3), simd::loadPairs(p2 + stride, p3 + stride),
+                          simd::spreadLastTwo(fx), simd::spreadLastTwo(fy), seen23);
+        } else {
+            p01 = sampleBilinear2(s, u, v, u + du, v + dv, seen01);
+            p23 = sampleBilinear2(s, u + 2 * du, v + 2 * dv, u + 3 * du, v + 3 * dv, seen23);
+        }
+        // Sixteen transparent texels: each pixel would blend nothing.
+        if (!seen01 && !seen23) continue;
+        blend4(dst + n * 4, tint2<TINT>(p01, vt), tint2<TINT>(p23, vt));
     }
-    const Lanes2 fx = simd::splat2(a.fx, b.fx), fy = simd::splat2(a.fy, b.fy);
-    return lerp2(lerp2(topLeft, topRight, fx), lerp2(bottomLeft, bottomRight, fx), fy);
+    if (n < count) {
+        // The last one to three pixels, four at a time as well: the samples past the end are
+        // clamped into the frame like any other and blended into a copy, not the row.
+        bool seen01, seen23;
+        const Lanes2 p01 = sampleBilinear2(s, u, v, u + du, v + dv, seen01);
+        const Lanes2 p23 =
+            sampleBilinear2(s, u + 2 * du, v + 2 * dv, u + 3 * du, v + 3 * dv, seen23);
+        if (seen01 || seen23) {
+            blend4Partial(dst + n * 4, count - n, tint2<TINT>(p01, vt), tint2<TINT>(p23, vt));
+        }
+    }
+}
+
+/// The most texel columns an upright filtered span keeps filtered vertically at once (the
+/// frame's width, plus one either side); wider frames sample each pixel's columns instead.
+constexpr int64_t FILTERED_COLUMNS_MOST = 512;
+
+/// Four premultiplied pixels (two per register) drawn over the buffer: skipped when all are
+/// transparent, stored when all are opaque (what blending them gives), else blended.
+POLLEN_FORCE_INLINE void drawPremultiplied4(uint8_t* d, Lanes2 p01, Lanes2 p23) {
+    const Pixels4 p = simd::narrowSaturated(p01, p23);
+    if (simd::allAlphaZero(p)) return;
+    if (simd::allAlphaOpaque(p)) {
+        simd::store4(d, p);
+        return;
+    }
+    blend4(d, p01, p23);
+}
+
+/// The filtered span of an upright quad (one texel row pair and weight along it), as the
+/// BilinearRowSampler samples it. Each texel column the span reads is filtered vertically once,
+/// two at a time, into a table that holds the columns' clamping too; a pixel then reads its
+/// left and right columns side by side. False, drawing nothing, for a frame too wide to table.
+template <TintKind TINT>
+bool filteredRowSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_t du,
+                           const Sampler& s, const VectorTint& vt, const Tint& t) {
+    // Columns left of the frame read what its first column does, and right of it its last:
+    // one table entry either side stands for all of them.
+    const int64_t lowest = s.tx0 - 1, highest = s.tx1;
+    if (highest - lowest + 2 > FILTERED_COLUMNS_MOST) return false;
+    const int64_t uu = u - FIXED_ONE / 2;
+    const int64_t ends[2] = {uu >> 16, (uu + (count - 1) * du) >> 16};
+    const auto tabled = [&](int64_t column) { return std::min(std::max(column, lowest), highest); };
+    const int64_t first = tabled(std::min(ends[0], ends[1]));
+    const int64_t last = tabled(std::max(ends[0], ends[1])) + 1;
+    const int columns = static_cast<int>(last - first + 1);
+
+    const int64_t vv = v - FIXED_ONE / 2;
+    const uint16_t fy = static_cast<uint16_t>((vv >> 8) & 255);
+    const size_t stride = static_cast<size_t>(s.width) * 4;
+    const uint8_t* row0 =
+        s.pixels + static_cast<size_t>(clampTexel(vv >> 16, s.ty0, s.ty1)) * stride;
+    const uint8_t* row1 =
+        s.pixels + static_cast<size_t>(clampTexel((vv >> 16) + 1, s.ty0, s.ty1)) * stride;
+    uint64_t table[FILTERED_COLUMNS_MOST + 1];
+    const Lanes2 weight = simd::splat(fy);
+    const auto column1 = [&](int k) {
+        const int x = clampTexel(first + k, s.tx0, s.tx1);
+        table[k] = lerpLanes(premultiplied(loadWord(row0 + x * 4)),
+                             premultiplied(loadWord(row1 + x * 4)), fy);
+    };
+    int k = 0;
+    for (; k < columns && first + k < s.tx0; ++k) column1(k);
+    for (; k + 1 < columns && first + k + 1 <= s.tx1; k += 2) {
+        const uint8_t* top = row0 + (first + k) * 4;
+        const Pixels4 texels = simd::loadTwoPairs(top, top + (row1 - row0));
+        Lanes2 up = simd::widenLow(texels), down = simd::widenHigh(texels);
+        if (!simd::allAlphaOpaque(texels)) {
+            up = premultiply2(up);
+            down = premultiply2(down);
+        }
+        simd::storePair(table + k, lerp2(up, down, weight));
+    }
+    for (; k < columns; ++k) column1(k);
+
+    // Pixel n reads table entries e and e + 1 and blends them by its weight.
+    const auto weightOf = [](int64_t at) { return static_cast<uint16_t>((at >> 8) & 255); };
+    const auto draw4 = [&](int n, const Lanes2 c[4], Lanes2 w01, Lanes2 w23) {
+        const Lanes2 p01 =
+            lerp2(simd::firstOfEach(c[0], c[1]), simd::secondOfEach(c[0], c[1]), w01);
+        const Lanes2 p23 =
+            lerp2(simd::firstOfEach(c[2], c[3]), simd::secondOfEach(c[2], c[3]), w23);
+        drawPremultiplied4(dst + n * 4, tint2<TINT>(p01, vt), tint2<TINT>(p23, vt));
+    };
+    int n = 0;
+    const bool clamped =
+        std::min(ends[0], ends[1]) < lowest || std::max(ends[0], ends[1]) > highest;
+    // Relative to the table's first column the entry is the position's whole part, its weight
+    // unchanged.
+    const int64_t fromFirst = uu - first * FIXED_ONE;
+    if (!clamped && fitsInts(fromFirst, du, count + 4)) {
+        // Four pixels' entries and weights side by side.
+        const auto lane = [](int64_t x) { return static_cast<int32_t>(x); };
+        simd::Ints4 ats = simd::ints4(lane(fromFirst), lane(fromFirst + du),
+                                      lane(fromFirst + 2 * du), lane(fromFirst + 3 * du));
+        const simd::Ints4 step = simd::splatInt(lane(4 * du));
+        for (; n + 4 <= count; n += 4, ats = simd::addInts(ats, step)) {
+            int32_t e[4];
+            simd::storeInts(e, simd::wholeTexels(ats));
+            const Lanes2 c[4] = {simd::loadPair(table + e[0]), simd::loadPair(table + e[1]),
+                                 simd::loadPair(table + e[2]), simd::loadPair(table + e[3])};
+            const simd::Ints4 w = simd::texelFraction(ats);
+            draw4(n, c, simd::spreadFirstTwo(w), simd::spreadLastTwo(w));
+        }
+    }
+    const auto entry = [&](int64_t at) { return tabled(at >> 16) - first; };
+    int64_t at = uu + n * du;
+    for (; n + 4 <= count; n += 4, at += 4 * du) {
+        const int64_t at1 = at + du, at2 = at + 2 * du, at3 = at + 3 * du;
+        const Lanes2 c[4] = {simd::loadPair(table + entry(at)), simd::loadPair(table + entry(at1)),
+                             simd::loadPair(table + entry(at2)),
+                             simd::loadPair(table + entry(at3))};
+        draw4(n, c, simd::splat2(weightOf(at), weightOf(at1)),
+              simd::splat2(weightOf(at2), weightOf(at3)));
+    }
+    for (; n < count; ++n, at += du) {
+        const uint64_t* c = table + entry(at);
+        blend(dst + n * 4, applyTint(lerpLanes(c[0], c[1], weightOf(at)), TINT, t));
+    }
+    return true;
 }
 
 /// Four straight texels premultiplied and tinted, two per register. Premultiplying an opaque
@@ -269,6 +445,7 @@ void texturedSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_t d
             drawStraight4<TINT>(dst + n * 4, simd::words4(w[0], w[1], w[2], w[3]), vt);
         }
     } else if (dv == 0) {
+        if (filteredRowSpanVector<TINT>(dst, count, u, v, du, s, vt, t)) return;
         BilinearRowSampler row(s, v);
         for (; n + 4 <= count; n += 4, u += 4 * du) {
             uint32_t a0, a1, a2, a3;
@@ -285,26 +462,7 @@ void texturedSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_t d
         }
         return;
     } else {
-        for (; n + 4 <= count; n += 4, u += 4 * du, v += 4 * dv) {
-            bool seen01, seen23;
-            const Lanes2 p01 = sampleBilinear2(s, u, v, u + du, v + dv, seen01);
-            const Lanes2 p23 =
-                sampleBilinear2(s, u + 2 * du, v + 2 * dv, u + 3 * du, v + 3 * dv, seen23);
-            // Sixteen transparent texels: each pixel would blend nothing.
-            if (!seen01 && !seen23) continue;
-            blend4(dst + n * 4, tint2<TINT>(p01, vt), tint2<TINT>(p23, vt));
-        }
-        if (n < count) {
-            // The last one to three pixels, four at a time as well: the samples past the end
-            // are clamped into the frame like any other and blended into a copy, not the row.
-            bool seen01, seen23;
-            const Lanes2 p01 = sampleBilinear2(s, u, v, u + du, v + dv, seen01);
-            const Lanes2 p23 =
-                sampleBilinear2(s, u + 2 * du, v + 2 * dv, u + 3 * du, v + 3 * dv, seen23);
-            if (seen01 || seen23) {
-                blend4Partial(dst + n * 4, count - n, tint2<TINT>(p01, vt), tint2<TINT>(p23, vt));
-            }
-        }
+        turnedFilteredSpanVector<TINT>(dst, count, u, v, du, dv, s, vt);
         return;
     }
     for (; n < count; ++n, u += du, v += dv) {
