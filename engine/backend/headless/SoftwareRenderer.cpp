@@ -526,6 +526,9 @@ struct SoftwareRenderer::PendingQuad {
     QuadPaint paint;
     const Texture2D* texture = nullptr;  ///< held until drawn
     Hides hides = Hides::NOTHING;
+    /// The pixels the quads before this one may draw: its covers matter only there.
+    PixelRect under;
+    const TextureOpacity* opacity = nullptr;  ///< while its covers are found
     size_t spanBegin = 0, spanEnd = 0;
 };
 
@@ -651,7 +654,7 @@ void SoftwareRenderer::coverOpaque(const PendingQuad& quad, int row, double yc, 
     const int64_t half = paint.filtered ? FIXED_ONE / 2 : 0;
     const int reach = paint.filtered ? 1 : 0;
     const int64_t top = (v - half) >> 16;
-    const TextureOpacity& opacity = quad.texture->getOpacity();
+    const TextureOpacity& opacity = *quad.opacity;
     const int r0 = clampTexel(top, s.ty0, s.ty1), r1 = clampTexel(top + reach, s.ty0, s.ty1);
     // Rows of an upright quad that read the same texel rows hide the same pixels.
     OpaqueRowCache& cache = m_opaqueRowCache;
@@ -725,9 +728,14 @@ void SoftwareRenderer::coverOpaque(const PendingQuad& quad, int row, double yc, 
 
 void SoftwareRenderer::hidePending(PendingQuad& quad) {
     quad.spanBegin = m_spans.size();
+    const PixelRect& under = quad.under;
+    const bool addsCovers = quad.hides != Hides::NOTHING && !under.empty();
+    if (addsCovers && quad.hides == Hides::OPAQUE_TEXELS)
+        quad.opacity = &quad.texture->getOpacity();
     forEachPiece(quad.outline, quad.paint, [&](int j, double yc, int lo, int hi, int map) {
         const Cover* covers = &m_covers[static_cast<size_t>(j) * COVERS_PER_ROW];
         const int count = m_coverCounts[j];
+        const size_t spansBefore = m_spans.size();
         int x = lo;
         for (int i = 0; i < count && x < hi; ++i) {
             const Cover& c = covers[i];
@@ -738,7 +746,10 @@ void SoftwareRenderer::hidePending(PendingQuad& quad) {
             x = c.x1;
         }
         if (x < hi) m_spans.push_back({j, x, hi, lo, map});
-        if (quad.hides != Hides::NOTHING) coverOpaque(quad, j, yc, lo, hi, map);
+        // A piece hidden whole adds nothing to what already covers it.
+        const bool seen = m_spans.size() != spansBefore;
+        if (addsCovers && seen && j >= under.y0 && j < under.y1 && lo < under.x1 && hi > under.x0)
+            coverOpaque(quad, j, yc, lo, hi, map);
     });
     quad.spanEnd = m_spans.size();
 }
@@ -750,6 +761,13 @@ void SoftwareRenderer::flush() {
     // to last, each draws what it kept.
     m_spans.clear();
     std::fill(m_coverCounts.begin(), m_coverCounts.end(), 0);
+    PixelRect under{m_width, m_height, 0, 0};  // nothing yet
+    for (PendingQuad& quad : m_pending) {
+        quad.under = under;
+        const QuadOutline& o = quad.outline;
+        under = {std::min(under.x0, o.x0), std::min(under.y0, o.y0), std::max(under.x1, o.x1),
+                 std::max(under.y1, o.y1)};
+    }
     for (size_t i = m_pending.size(); i-- > 0;) hidePending(m_pending[i]);
     for (const PendingQuad& quad : m_pending) {
         for (size_t s = quad.spanBegin; s < quad.spanEnd; ++s) drawSpan(quad.paint, m_spans[s]);
