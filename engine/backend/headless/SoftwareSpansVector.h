@@ -371,9 +371,21 @@ POLLEN_FORCE_INLINE void drawStraight4(uint8_t* d, Pixels4 w, const VectorTint& 
     blend4(d, p01, p23);
 }
 
+/// Two straight texels drawn over four pixels (`doubled`: each twice; `lanes`: the two
+/// widened), each texel premultiplied once for its two pixels.
+POLLEN_FORCE_INLINE void drawDoubledHalf(uint8_t* d, Pixels4 doubled, Lanes2 lanes) {
+    if (simd::allAlphaZero(doubled)) return;
+    if (simd::allAlphaOpaque(doubled)) {
+        simd::store4(d, doubled);
+        return;
+    }
+    const Lanes2 p = premultiply2(lanes);
+    blend4(d, simd::doubleFirst(p), simd::doubleSecond(p));
+}
+
 /// Four straight texels, each drawn over two pixels side by side. Untinted, each half keeps
-/// the shortcuts for opaque and transparent texels, which pictures' edges often take; tinted,
-/// each texel is tinted once for its two pixels.
+/// the shortcuts for opaque and transparent texels, which pictures' edges often take; each texel
+/// is premultiplied or tinted once for its two pixels.
 template <TintKind TINT>
 POLLEN_FORCE_INLINE void drawDoubled4(uint8_t* d, Pixels4 w, const VectorTint& t) {
     if (TINT == TintKind::TINT_NONE) {
@@ -382,8 +394,8 @@ POLLEN_FORCE_INLINE void drawDoubled4(uint8_t* d, Pixels4 w, const VectorTint& t
             simd::store4(d + 16, simd::doubleHigh(w));
             return;
         }
-        drawStraight4<TINT>(d, simd::doubleLow(w), t);
-        drawStraight4<TINT>(d + 16, simd::doubleHigh(w), t);
+        drawDoubledHalf(d, simd::doubleLow(w), simd::widenLow(w));
+        drawDoubledHalf(d + 16, simd::doubleHigh(w), simd::widenHigh(w));
         return;
     }
     if (simd::allAlphaZero(w)) return;
