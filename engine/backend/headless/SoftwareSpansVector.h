@@ -230,6 +230,19 @@ void turnedFilteredSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int
     }
 }
 
+/// Asks for the texels of columns [a, b] one row below `row` to be fetched: the next rows of a
+/// quad read them, and an atlas row is too far from the next for the processor to guess.
+POLLEN_FORCE_INLINE void prefetchNextRow(const Sampler& s, const uint8_t* row, int64_t a,
+                                         int64_t b) {
+    const int64_t lo = clampTexel(std::min(a, b), s.tx0, s.tx1);
+    const int64_t hi = clampTexel(std::max(a, b), s.tx0, s.tx1);
+    const uint8_t* next = row + static_cast<size_t>(s.width) * 4;
+    if (next >= s.pixels + static_cast<size_t>(s.ty1 + 1) * s.width * 4) return;
+    constexpr int64_t LINE = 64;  // bytes
+    for (int64_t at = lo * 4; at <= hi * 4 + 3; at += LINE) __builtin_prefetch(next + at);
+    __builtin_prefetch(next + hi * 4 + 3);
+}
+
 /// The most texel columns an upright filtered span keeps filtered vertically at once (the
 /// frame's width, plus one either side); wider frames sample each pixel's columns instead.
 constexpr int64_t FILTERED_COLUMNS_MOST = 512;
@@ -271,6 +284,7 @@ bool filteredRowSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_
         s.pixels + static_cast<size_t>(clampTexel(vv >> 16, s.ty0, s.ty1)) * stride;
     const uint8_t* row1 =
         s.pixels + static_cast<size_t>(clampTexel((vv >> 16) + 1, s.ty0, s.ty1)) * stride;
+    prefetchNextRow(s, row1, first, last);
     uint64_t table[FILTERED_COLUMNS_MOST + 1];
     const Lanes2 weight = simd::splat(fy);
     const auto column1 = [&](int k) {
@@ -423,6 +437,7 @@ void texturedSpanVector(uint8_t* dst, int count, int64_t u, int64_t v, int64_t d
         const uint8_t* row =
             s.pixels + static_cast<size_t>(clampTexel(v >> 16, s.ty0, s.ty1)) * s.width * 4;
         const int64_t first = u >> 16;
+        prefetchNextRow(s, row, first, (u + (count - 1) * du) >> 16);
         if (du == FIXED_ONE && first >= s.tx0 && first + count - 1 <= s.tx1) {
             // One texel per pixel along the row: the picture's row is read four at a time.
             const uint8_t* src = row + first * 4;
