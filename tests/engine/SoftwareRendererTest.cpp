@@ -372,6 +372,28 @@ INSTANTIATE_TEST_SUITE_P(
                    SoftwareRenderer::Filter::FILTER_BILINEAR}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Covers are worked out only over the earlier quads' box and for pieces still seen; each
+// earlier quad must still lose exactly the pixels a later opaque one paints, to its edges.
+TEST(SoftwareRenderer, EarlierQuadsLoseEveryPixelLaterOpaqueOnesPaintToTheirEdges) {
+    SoftwareRenderer r(Size(16, 16), 2.f);
+    r.beginFrame(BLACK);
+    r.drawQuad(nullptr, rectQuad(Rect(3, 5, 4, 2), RED));      // 8 x 4 pixels
+    r.drawQuad(nullptr, rectQuad(Rect(9, 1, 2, 3), BLUE));     // 4 x 6 pixels, then hidden whole
+    r.drawQuad(nullptr, rectQuad(Rect(2, 0, 10, 8), GREEN));   // over both, then hidden in part
+    r.drawQuad(nullptr, rectQuad(Rect(0, 4, 16, 12), WHITE));  // over the top half of the green
+    r.endFrame();
+    EXPECT_EQ(r.getPixelsHidden(), 8u * 4 + 4 * 6 + 20 * 8);
+    EXPECT_EQ(r.getPixel(8, 28), Color4B(GREEN.r, GREEN.g, GREEN.b, 255));
+    EXPECT_EQ(r.getPixel(8, 8), WHITE);
+
+    // Overlapping by one column, the earlier quad's last.
+    r.beginFrame(BLACK);
+    r.drawQuad(nullptr, rectQuad(Rect(0, 0, 5, 8), RED));
+    r.drawQuad(nullptr, rectQuad(Rect(4.5f, 0, 8, 8), WHITE));
+    r.endFrame();
+    EXPECT_EQ(r.getPixelsHidden(), 16u);
+}
+
 // --- Shapes and seams ---------------------------------------------------------------------------
 
 TEST(SoftwareRenderer, RotatedQuadFillsItsDiamondOnly) {
