@@ -76,6 +76,12 @@ bool parseOptions(int argc, char** argv, Options& options) {
     store->setGoodCopyInterval(4, 60);
     store->open(path);
     int generation = static_cast<int>(store->getInteger64ForKey("generation", 0));
+    if (tornSaves) {
+        // Ready: on a slow machine (an emulator) opening can outlast every delay, and a kill
+        // that never lands in a save cannot show a torn one.
+        ssize_t written = write(reportFd, &generation, sizeof generation);
+        (void)written;
+    }
     for (;;) {
         if (tornSaves) {
             StoreGenerations::apply(store, generation + 1, StoreGenerations::KEYS / 2);
@@ -145,6 +151,11 @@ int main(int argc, char** argv) {
             saveForever(path, fds[1], options.tornSaves);
         }
         close(fds[1]);
+        if (options.tornSaves) {
+            int ready = 0;
+            ssize_t got = read(fds[0], &ready, sizeof ready);
+            (void)got;  // at the end of the pipe the child is gone already
+        }
         usleep(static_cast<useconds_t>(delay(random)));
         kill(child, SIGKILL);
         int status = 0;
