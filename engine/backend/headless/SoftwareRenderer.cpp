@@ -528,7 +528,6 @@ struct SoftwareRenderer::PendingQuad {
     Hides hides = Hides::NOTHING;
     /// The pixels the quads before this one may draw: its covers matter only there.
     PixelRect under;
-    const TextureOpacity* opacity = nullptr;  ///< while its covers are found
     size_t spanBegin = 0, spanEnd = 0;
 };
 
@@ -654,7 +653,6 @@ void SoftwareRenderer::coverOpaque(const PendingQuad& quad, int row, double yc, 
     const int64_t half = paint.filtered ? FIXED_ONE / 2 : 0;
     const int reach = paint.filtered ? 1 : 0;
     const int64_t top = (v - half) >> 16;
-    const TextureOpacity& opacity = *quad.opacity;
     const int r0 = clampTexel(top, s.ty0, s.ty1), r1 = clampTexel(top + reach, s.ty0, s.ty1);
     // Rows of an upright quad that read the same texel rows hide the same pixels.
     OpaqueRowCache& cache = m_opaqueRowCache;
@@ -677,6 +675,7 @@ void SoftwareRenderer::coverOpaque(const PendingQuad& quad, int row, double yc, 
         return std::lower_bound(begin, end, s.tx0,
                                 [](const TextureOpacity::Run& run, int x) { return run.end <= x; });
     };
+    const TextureOpacity& opacity = quad.texture->getOpacity();
     const TextureOpacity::Run* aEnd = opacity.rowEnd(r0);
     const TextureOpacity::Run* bEnd = opacity.rowEnd(r1);
     const TextureOpacity::Run* a = firstInFrame(opacity.rowBegin(r0), aEnd);
@@ -730,8 +729,6 @@ void SoftwareRenderer::hidePending(PendingQuad& quad) {
     quad.spanBegin = m_spans.size();
     const PixelRect& under = quad.under;
     const bool addsCovers = quad.hides != Hides::NOTHING && !under.empty();
-    if (addsCovers && quad.hides == Hides::OPAQUE_TEXELS)
-        quad.opacity = &quad.texture->getOpacity();
     forEachPiece(quad.outline, quad.paint, [&](int j, double yc, int lo, int hi, int map) {
         const Cover* covers = &m_covers[static_cast<size_t>(j) * COVERS_PER_ROW];
         const int count = m_coverCounts[j];

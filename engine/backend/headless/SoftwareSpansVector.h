@@ -240,6 +240,7 @@ POLLEN_FORCE_INLINE void prefetchNextRow(const Sampler& s, const uint8_t* row, i
     if (next >= s.pixels + static_cast<size_t>(s.ty1 + 1) * s.width * 4) return;
     constexpr int64_t LINE = 64;  // bytes
     for (int64_t at = lo * 4; at <= hi * 4 + 3; at += LINE) __builtin_prefetch(next + at);
+    // From a start inside a line, the steps can pass over the last texel's line.
     __builtin_prefetch(next + hi * 4 + 3);
 }
 
